@@ -1,0 +1,39 @@
+# Shared by the run and test commands. Sourced, not executed.
+
+KORVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PG_BIN=/usr/lib/postgresql/15/bin
+
+KORVA_PACKAGES="qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
+libpq-dev postgresql-15 libxlsxwriter-dev nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev \
+ninja-build ccache xvfb libgtest-dev libgmock-dev poppler-utils cmake g++ pkg-config python3-xlrd"
+
+log() { printf '==> %s\n' "$*" >&2; }
+die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Installs whatever of the stack is missing (one apt line); as an ordinary
+# user through sudo.
+ensure_packages() {
+    local missing=()
+    local p
+    for p in $KORVA_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || die "missing packages (${missing[*]}) and no sudo to install them"
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $KORVA_PACKAGES >/dev/null
+}
+
+build() {
+    local dir=${KORVA_BUILD_DIR:-$KORVA_ROOT/build}
+    export CCACHE_BASEDIR=$KORVA_ROOT CCACHE_NOHASHDIR=1
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$KORVA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    cmake --build "$dir" -- -k 0
+}

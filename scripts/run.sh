@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds and opens the scheduling module through the host program.
+#
+# Without a connection string it uses the private PostgreSQL cluster under the
+# user's data folder, creating it with the demo plant on first use. With
+# --db CONNINFO (or KORVA_PCP_DB) it uses that server and creates nothing.
+# Other arguments go to the host (--company, --language, --screenshot FILE...).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+conninfo=${KORVA_PCP_DB:-}
+host_args=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --db) conninfo=$2; shift 2 ;;
+        --db=*) conninfo=${1#--db=}; shift ;;
+        *) host_args+=("$1"); shift ;;
+    esac
+done
+
+ensure_packages
+log "building"
+build
+
+if [ -z "$conninfo" ]; then
+    log "starting the private database"
+    conninfo=$("$KORVA_ROOT/database/korva-db" ensure)
+fi
+
+BUILD_DIR=${KORVA_BUILD_DIR:-$KORVA_ROOT/build}
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! printf '%s\n' "${host_args[@]}" | grep -q -- '--screenshot'; then
+    log "no display: rendering the screen to $PWD/korva-pcp.png instead"
+    host_args+=(--screenshot "$PWD/korva-pcp.png")
+fi
+if printf '%s\n' "${host_args[@]}" | grep -q -- '--screenshot'; then
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+fi
+log "opening the module"
+exec "$BUILD_DIR/bin/korva-host" --db "$conninfo" "${host_args[@]}"
