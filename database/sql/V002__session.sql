@@ -14,15 +14,15 @@ create function korva.usuario() returns varchar
 -- Numeric user code; roles have no other stable number than their oid.
 create function korva.codigo_usuario() returns numeric
     language sql stable
-    as $$ select oid::numeric from pg_catalog.pg_roles where rolname = session_user $$;
+    as $$ select oid::int8::numeric from pg_catalog.pg_roles where rolname = session_user $$;
 
 -- One database session, told apart from any later session that reuses the
 -- same backend process id.
 create function korva.sessao_atual() returns text
     language sql stable
     as $$ select pg_catalog.pg_backend_pid()::text || '@' ||
-                 pg_catalog.extract(epoch from pg_catalog.pg_postmaster_start_time())::text || '@' ||
-                 (select pg_catalog.extract(epoch from a.backend_start)::text
+                 extract(epoch from pg_catalog.pg_postmaster_start_time())::text || '@' ||
+                 (select extract(epoch from a.backend_start)::text
                     from pg_catalog.pg_stat_activity a where a.pid = pg_catalog.pg_backend_pid()) $$;
 
 -- Global configuration: a single row, one column per setting.
@@ -116,7 +116,7 @@ create procedure pkg_korva.set_empresa(p_empresa numeric)
 
 create function pkg_korva.get_empresa() returns numeric
     language sql stable
-    as $$ select pg_catalog.nullif(pg_catalog.current_setting('korva.empresa', true), '')::numeric $$;
+    as $$ select nullif(pg_catalog.current_setting('korva.empresa', true), '')::numeric $$;
 
 create function pkg_korva.get_no_insert() returns numeric
     language sql stable

@@ -51,7 +51,7 @@ TEST_F(PlannerRole, IsNeitherSuperuserNorOwner)
     EXPECT_EQ(*scalar(planner.get(), "select pg_has_role('korva_owner', 'member')::text"), "false");
 }
 
-TEST_F(PlannerRole, ReadsEveryBusinessTable)
+TEST_F(PlannerRole, ReadsEveryBusinessTableButNotTheAuditLog)
 {
     auto tables = exec(admin.get(),
                        "select format('%I.%I', table_schema, table_name) from information_schema.tables"
@@ -59,7 +59,9 @@ TEST_F(PlannerRole, ReadsEveryBusinessTable)
     ASSERT_GT(PQntuples(tables.get()), 120);
     for (int i = 0; i < PQntuples(tables.get()); ++i) {
         const std::string name = PQgetvalue(tables.get(), i, 0);
-        EXPECT_EQ(failureState("select * from " + name + " limit 0"), "succeeded") << name;
+        // The audit trail is written by the module and read only by auditors.
+        const bool auditLog = name == "korva.log_korva";
+        EXPECT_EQ(failureState("select * from " + name + " limit 0"), auditLog ? "42501" : "succeeded") << name;
     }
 }
 

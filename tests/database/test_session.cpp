@@ -35,8 +35,8 @@ TEST_F(SessionObjects, SessionParametersAreInvisibleToEveryOtherSession)
         EXPECT_EQ(count(other, "select count(*) from korva.korva_session"), 0);
         EXPECT_EQ(count(other, "select count(*) from korva.korva_session where c_value = 'segredo'"), 0);
         // Nor can another session remove or rewrite them.
-        exec(other, "delete from korva.korva_session");
-        exec(other, "update korva.korva_session set c_value = 'x'");
+        EXPECT_EQ(std::string(PQcmdTuples(exec(other, "delete from korva.korva_session").get())), "0");
+        EXPECT_THROW(exec(other, "update korva.korva_session set c_value = 'x'"), SqlError);
     }
     EXPECT_EQ(*scalar(host.get(), "select c_value from korva.korva_session where name = '*BDE*PASSWORD'"), "segredo");
 
