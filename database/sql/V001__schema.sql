@@ -496,13 +496,15 @@ create table korva_pcp.grupo_materia_prima (
 );
 
 -- Production periods (history) of an order, written by pkg_historico_horas_tabela_pcp
+create sequence korva_pcp.sq_historico_horas_tabela_pcp;
 create table korva_pcp.historico_horas_tabela_pcp (
-    id_historico_horas_tabela_pcp numeric(15),  -- highest = latest period; assigned by pkg_historico_horas_tabela_pcp (no sequence)
+    id_historico_horas_tabela_pcp numeric(15) default nextval('korva_pcp.sq_historico_horas_tabela_pcp'),  -- highest = latest period
     id_tabela_pcp numeric(15),
     data_inicio timestamp(0),
     data_fim timestamp(0),                      -- null while the period runs
     situacao varchar(1),                        -- 'A' both sides, 'E' input only, 'S' output only, 'P' deactivated
     usuario_fim varchar(4000),
+    motivo_parada varchar(4000),                -- why production was stopped, when asked
     constraint pk_historico_horas_tabela_pcp primary key (id_historico_horas_tabela_pcp)
 );
 
@@ -1128,7 +1130,9 @@ create table korva_pec.lote_abate (
 create table korva_pec.lote_abate_curral (
     id_lote_abate numeric(15),             -- -> korva_pec.lote_abate; not named by the screens; chosen here
     id_item_recebimento_gado numeric(15),  -- -> korva_pec.item_recebimento_gado; not named by the screens; chosen here
-    quantidade numeric(10)                 -- heads placed in the pen
+    quantidade numeric(10),                -- heads placed in the pen
+    curral varchar(40),                    -- pen name
+    observacao varchar(4000)               -- pen note
 );
 
 -- Cattle purchase orders
