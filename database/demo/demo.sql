@@ -329,7 +329,7 @@ create temp table demo_produto (
     codigo_material numeric,
     unidade varchar,
     id_ficha_tecnica numeric
-) on commit drop;
+);
 
 insert into demo_produto values
     (1, '10001', 'Bovino macho para abate', 7, null, null, 5, 'A', 2001, 'CB', null),
@@ -517,7 +517,7 @@ create temp table demo_grupo (
     id_familia numeric,
     apuracao char(1),
     rendimento numeric
-) on commit drop;
+);
 
 insert into demo_grupo values
     (3, 3, 'R', 0.40), (4, 3, 'R', 1.30), (5, 3, 'R', 0.35), (6, 3, 'R', 0.30), (7, 3, 'R', 1.10),
@@ -1016,7 +1016,7 @@ insert into korva_pec.especie_gado (id_especie_gado, descricao, sequencial_produ
 -- Campos do Sul slaughters two lots a day (bulls for the Hilton quota, cows
 -- for the home market), Araguaia one lot of bulls. Cattle arrive the day
 -- before slaughter; lots of the coming days are scheduled but not received.
-create temp table demo_oc on commit drop as
+create temp table demo_oc as
 select row_number() over (order by d, s.empresa, s.slot) as id, d, s.empresa, s.slot
   from generate_series(-11, 10) d
  cross join (values (1, 1), (1, 2), (2, 1)) s(empresa, slot);
@@ -1236,7 +1236,7 @@ create temp table demo_plano (
     id_entidade_terceira numeric,
     lote_abate_slot int,
     primary key (id_linha, slot)
-) on commit drop;
+);
 
 insert into demo_plano values
     (1, 1, 3, 360, 'ABATE DE BOVINOS MACHOS', 1, null, 1, 1, null, null),
@@ -1264,7 +1264,7 @@ create temp table demo_item_plano (
     sequencial_produto numeric,
     quantidade numeric,
     tipo_unidade char(1)
-) on commit drop;
+);
 
 insert into demo_item_plano values
     (1, 1, 1, 8, 100800, 'P'), (1, 1, 2, 3, 680, 'P'), (1, 1, 3, 4, 1980, 'P'), (1, 1, 4, 5, 560, 'P'), (1, 1, 5, 6, 450, 'P'),
@@ -1296,7 +1296,7 @@ create temp table demo_mp_plano (
     unidade varchar,
     id_procedencia numeric,
     fonte varchar
-) on commit drop;
+);
 
 insert into demo_mp_plano values
     (2, 1, 1, 8, 700, 'PC', 1, 'ABATE'),
@@ -1338,7 +1338,7 @@ create temp table demo_op (
     lote_abate_slot int,
     liberado int,
     fator numeric               -- this day's share of the line's usual quantities
-) on commit drop;
+);
 
 insert into demo_op (id, id_linha, slot, d, estado, operacao, descricao, justificativa, id_familia, quantidade,
                      numero_lote, id_ordem_venda, id_idioma, id_entidade_terceira, lote_abate_slot, liberado, fator)
@@ -1379,9 +1379,9 @@ select nextval('korva_pcp.sq_tabela_pcp'), o.*
   from (values
     (3, 3, -2, 'FECHADA', 'C', 'RECLASSIFICAÇÃO DE FRALDINHA PARA RETALHO INDUSTRIAL', null::varchar, 1, 0, 95, null::int, 1, null::int, 2, 1, 1.0),
     (3, 4, 2, 'AGUARDANDO', 'R', 'REPROCESSO DE CONTRAFILÉ COM EMBALAGEM VIOLADA',
-     'Caixas com perda de vácuo identificadas na expedição; reembalar e reetiquetar.', 1, 0, 90, 1, 1, null, 2, 0, 0.1),
+     'Caixas com perda de vácuo identificadas na expedição; reembalar e reetiquetar.', 1, 0, 90, 1, 1, null, 2, 0, 1.0),
     (6, 3, 3, 'AGUARDANDO', 'R', 'REPROCESSO DE HAMBÚRGUER FORA DO PADRÃO DE PESO',
-     'Lote com hambúrgueres abaixo de 54 g na checagem de peso; remoer e reformar.', 7, 400, 90, null, 1, null, null, 0, 0.1),
+     'Lote com hambúrgueres abaixo de 54 g na checagem de peso; remoer e reformar.', 7, 400, 90, null, 1, null, null, 0, 1.0),
     (5, 3, 4, 'CANCELADA', 'P', 'SALSICHA HOT DOG - CANCELADA POR FALTA DE TRIPA CELULÓSICA', null, 6, 4500, 1, 4, 1, null, null, 0, 1.0),
     (9, 3, null, 'PROGRAMADA', 'P', 'DESOSSA TRASEIRO - PROGRAMAÇÃO GENÉRICA DA SEMANA', null, 1, 600, 1, null, 1, null, 1, 0, 3.0),
     (11, 3, null, 'PROGRAMADA', 'P', 'CHARQUE - PEDIDOS EM CARTEIRA', null, 7, 6000, 1, 6, 1, 16, null, 0, 2.0),
@@ -1409,7 +1409,7 @@ insert into demo_mp_plano values
     (9, 4, 1, 9, 300, 'PC', 1, 'ABATE');
 
 -- Derived values of every order: company, dates, closing and release.
-create temp table demo_op_dados on commit drop as
+create temp table demo_op_dados as
 select o.id,
        l.codigo_empresa,
        l.tipo_processo,
@@ -1431,7 +1431,7 @@ select o.id,
        case when o.estado = 'FECHADA' and coalesce(o.d, -10) <= -5
             then coalesce(current_date + o.d, current_date - 2) + 1 end as data_finalizacao_consumo,
        case when o.liberado = 1
-            then least(coalesce(current_date + o.d, current_date), current_date + 1) - 1 + time '17:30'
+            then least(coalesce(current_date + o.d, current_date), current_date) - 1 + time '17:30'
                  + o.id_linha::int * interval '2 minutes' end as data_liberado,
        (select pl.id_parametro_lote from korva_pcp.parametro_lote pl
          where pl.codigo_empresa = l.codigo_empresa and pl.numero_lote = o.numero_lote) as id_parametro_lote,
@@ -1445,7 +1445,7 @@ select o.id,
 alter table demo_op_dados add primary key (id);
 
 -- Mother orders: today's industrialised orders, tomorrow's hindquarter deboning.
-create temp table demo_mae on commit drop as
+create temp table demo_mae as
 select nextval('korva_pcp.sq_tabela_pcp_mae') as id_tabela_pcp_mae, m.*
   from (values
     (6, 0, 7, 'INDUSTRIALIZADOS DO DIA - HAMBÚRGUER E MOÍDOS', 'SUPERVISOR'),
@@ -1478,7 +1478,7 @@ select o.id, x.codigo_empresa, x.situacao,
        o.liberado, x.data_liberado,
        case when o.liberado = 1 then case when x.codigo_empresa = 2 or o.id_linha in (3, 4) then 'SUPERVISOR' else 'PLANEJADOR' end end,
        o.id_entidade_terceira,
-       case when o.id_linha = 5 and o.d between -11 and 0 then 12 + o.d end,
+       case when o.id_linha = 5 then 12 + least(coalesce(o.d, 0), 0) end,
        o.id_ordem_venda,
        m.id_tabela_pcp_mae,
        coalesce(l.producao_conjunta, 0),
@@ -1694,3 +1694,473 @@ select nextval('korva_pcp.sq_ordem_producao_procedencia'), s.*
             or (t.id_ordem_venda = 6 and d.id_destino_abate = 4)
          where op.id_lote_abate is not null
          order by op.id_ordem_producao, d.id_destino_abate) s;
+
+-- Inputs: what the technical sheet asks per kilo of product (components
+-- expanded), or the usual packaging of products without a sheet.
+create temp table demo_insumo_produto as
+with recursive arvore as (
+    select p.sequencial_produto, fi.tipo, fi.codigo_material, fi.id_ficha_tecnica_componente,
+           fi.quantidade::numeric as fator
+      from korva_ven.produto p
+      join korva_pcp.ficha_tecnica_item fi on fi.id_ficha_tecnica = p.id_ficha_tecnica
+    union all
+    select a.sequencial_produto, fi.tipo, fi.codigo_material, fi.id_ficha_tecnica_componente,
+           a.fator * fi.quantidade
+      from arvore a
+      join korva_pcp.ficha_tecnica_item fi on fi.id_ficha_tecnica = a.id_ficha_tecnica_componente
+     where a.tipo = 'C'
+)
+select a.sequencial_produto, a.codigo_material, sum(a.fator) as fator
+  from arvore a
+  join korva_mat.material m on m.codigo_material = a.codigo_material
+ where a.tipo = 'M' and m.tipo_material in ('E', 'I')
+ group by a.sequencial_produto, a.codigo_material
+union all
+select p.sequencial_produto, k.codigo_material, k.fator
+  from demo_produto p
+  join (values ('M', 3001, 0.05), ('M', 3006, 0.05), ('M', 3007, 0.05),
+               ('Q', 3007, 0.0154),
+               ('C', 3004, 0.04), ('C', 3006, 0.04), ('C', 3007, 0.04), ('C', 3009, 0.0012),
+               ('B', 3002, 0.1), ('B', 3006, 0.1), ('B', 3007, 0.1)) k(tipo, codigo_material, fator)
+    on k.tipo = case when p.sequencial_produto in (34, 35) then 'B' else p.tipo end
+ where p.id_ficha_tecnica is null;
+
+insert into korva_pcp.item_tabela_pcp_insumo (
+    id_item_tabela_pcp_insumo, id_tabela_pcp, id_tabela_pcp_encerramento, sequencial_produto, codigo_material,
+    codigo_unidade_medida, descartar, requisicao, consumo_previsto, consumo_teorico, consumo_real,
+    codigo_almoxarifado, codigo_conta_contabil, codigo_objeto_custo, usuario, data_criacao, origem, especie,
+    permite_alteracao, codigo_almoxarifado_anterior, codigo_objeto_custo_anterior, insumo_rastreado)
+select nextval('korva_pcp.sq_item_tabela_pcp_insumo'), s.*
+  from (
+    select t.id_tabela_pcp,
+           null::numeric,
+           case when l.producao_conjunta = 1 then null else i.sequencial_produto end,
+           m.codigo_material,
+           m.codigo_unidade_medida,
+           0,
+           case when l.id_linha_producao = 5 and m.tipo_material = 'I' and m.codigo_material not between 3101 and 3103 then 1 else 0 end,
+           c.previsto,
+           case when t.liberado = 1 and t.data_programacao <= current_date then c.previsto else 0 end,
+           case when t.situacao = 'C'
+                then round(c.previsto * (1 + ((i.id_item_tabela_pcp + m.codigo_material) % 9 - 4) / 200.0), 3)
+                else 0 end,
+           l.codigo_almoxarifado_insumo,
+           case when m.tipo_material = 'E' then 3111
+                when m.codigo_material between 3101 and 3103 then 3113
+                else 3112 end,
+           l.codigo_objeto_custo,
+           case when t.codigo_empresa = 2 then 'SUPERVISOR' else 'PLANEJADOR' end,
+           t.data_abertura + interval '3 minutes',
+           'A',
+           case when m.tipo_material = 'E' then 'E' else 'I' end,
+           0,
+           case when t.data_finalizacao_consumo is not null then l.codigo_almoxarifado_insumo end,
+           case when t.data_finalizacao_consumo is not null then l.codigo_objeto_custo end,
+           case when m.codigo_material = 3101 and pm.utiliza_normativa_brc = 1 then 1 else 0 end
+      from korva_pcp.tabela_pcp t
+      join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao
+      join korva_mat.parametro_materiais pm on pm.codigo_empresa = t.codigo_empresa
+      join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp
+      join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto
+      join demo_insumo_produto ip on ip.sequencial_produto = i.sequencial_produto
+      join korva_mat.material m on m.codigo_material = ip.codigo_material
+     cross join lateral (
+            select case when m.codigo_unidade_medida = 'UN'
+                        then ceil(ip.fator * i.quantidade_produzir * case when i.tipo_unidade_medida = 'U' then p.peso_liquido else 1 end)
+                        else round(ip.fator * i.quantidade_produzir * case when i.tipo_unidade_medida = 'U' then p.peso_liquido else 1 end, 3)
+                   end as previsto) c
+     order by t.id_tabela_pcp, i.id_item_tabela_pcp, m.codigo_material
+  ) s;
+
+-- Inputs the planners added by hand: liquid smoke for the calabresa, stretch
+-- film for the deboning pallets.
+insert into korva_pcp.item_tabela_pcp_insumo (
+    id_item_tabela_pcp_insumo, id_tabela_pcp, id_tabela_pcp_encerramento, sequencial_produto, codigo_material,
+    codigo_unidade_medida, descartar, requisicao, consumo_previsto, consumo_teorico, consumo_real,
+    codigo_almoxarifado, codigo_conta_contabil, codigo_objeto_custo, usuario, data_criacao, origem, especie,
+    permite_alteracao, codigo_almoxarifado_anterior, codigo_objeto_custo_anterior, insumo_rastreado)
+select nextval('korva_pcp.sq_item_tabela_pcp_insumo'), s.*
+  from (
+    select t.id_tabela_pcp, null::numeric, i.sequencial_produto, m.codigo_material, m.codigo_unidade_medida,
+           0, 0,
+           c.previsto,
+           case when t.liberado = 1 and t.data_programacao <= current_date then c.previsto else 0 end,
+           case when t.situacao = 'C' then round(c.previsto * 1.04, 3) else 0 end,
+           l.codigo_almoxarifado_insumo,
+           case when m.tipo_material = 'E' then 3111 else 3112 end,
+           l.codigo_objeto_custo,
+           'PLANEJADOR',
+           t.data_abertura + interval '25 minutes',
+           'M',
+           case when m.tipo_material = 'E' then 'E' else 'I' end,
+           1,
+           case when t.data_finalizacao_consumo is not null then l.codigo_almoxarifado_insumo end,
+           case when t.data_finalizacao_consumo is not null then l.codigo_objeto_custo end,
+           0
+      from korva_pcp.tabela_pcp t
+      join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao
+      join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp
+      join korva_mat.material m
+        on (t.id_linha_producao = 5 and i.sequencial_produto = 29 and m.codigo_material = 3121)
+        or (t.id_linha_producao = 3 and i.prioridade_producao = 1 and m.codigo_material = 3009)
+     cross join lateral (
+            select case when m.codigo_material = 3121 then round(i.quantidade_produzir * 2.5 * 0.002, 3)
+                        else round(t.quantidade * 0.02, 3) end as previsto) c
+     where t.situacao <> 'X'
+     order by t.id_tabela_pcp, m.codigo_material
+  ) s;
+
+-- Closings: one final closing per closed order; the hamburger line closes
+-- part of its production while still preparing (month end), so some of its
+-- orders also have a partial closing before the final one.
+insert into korva_pcp.tabela_pcp_encerramento (
+    id_tabela_pcp_encerramento, id_tabela_pcp, data_encerramento, usuario_encerramento, data_fechamento,
+    usuario_fechamento, data_finalizacao_consumo, usuario_finalizacao_consumo, tipo_encerramento)
+select nextval('korva_pcp.sq_tabela_pcp_encerramento'), s.*
+  from (
+    select t.id_tabela_pcp,
+           case when e.tipo = 'E' then t.data_programacao else date_trunc('day', t.data_encerramento) end,
+           case when t.codigo_empresa = 2 then 'SUPERVISOR' else 'PLANEJADOR' end,
+           case when e.tipo = 'E' then t.data_programacao + time '18:00' else t.data_fechamento end,
+           case when e.tipo = 'E' or t.data_fechamento is not null then 'SUPERVISOR' end,
+           case when e.tipo = 'E' then t.data_programacao else t.data_finalizacao_consumo end,
+           case when e.tipo = 'E' or t.data_finalizacao_consumo is not null then 'PLANEJADOR' end,
+           e.tipo
+      from korva_pcp.tabela_pcp t
+      join (values ('E', 1), ('F', 2)) e(tipo, ordem)
+        on e.tipo = 'F'
+        or (t.id_linha_producao = 6 and t.data_programacao between current_date - 6 and current_date - 5)
+     where t.situacao = 'C'
+     order by t.id_tabela_pcp, e.ordem
+  ) s;
+
+-- Production history. Periods are minutes from midnight of the programming
+-- day; an end of -1 is the moment production was closed, no end a period
+-- still running. Closing production ends the running period as a stop ("P").
+create temp table demo_hist_padrao (padrao varchar, n int, situacao char(1), inicio int, fim int, motivo varchar);
+
+insert into demo_hist_padrao values
+    ('FECHADO', 1, 'A', 330, 600, null),
+    ('FECHADO', 2, 'P', 600, 640, 'Parada para higienização da linha'),
+    ('FECHADO', 3, 'P', 640, -1, null),
+    ('FECHADO_I', 1, 'E', 310, 360, null),
+    ('FECHADO_I', 2, 'A', 360, 820, null),
+    ('FECHADO_I', 3, 'S', 820, 910, null),
+    ('FECHADO_I', 4, 'P', 910, -1, null),
+    ('RODANDO', 1, 'A', 330, null, null),
+    ('ATRASADO', 1, 'A', 330, 780, null),
+    ('ATRASADO', 2, 'P', 780, 840, 'Falta de tripa natural no almoxarifado'),
+    ('ATRASADO', 3, 'A', 840, null, null),
+    ('RODANDO_I_A', 1, 'E', 310, 360, null),
+    ('RODANDO_I_A', 2, 'A', 360, null, null),
+    ('RODANDO_I_E', 1, 'E', 390, null, null),
+    ('RODANDO_I_S', 1, 'E', 300, 340, null),
+    ('RODANDO_I_S', 2, 'A', 340, 660, null),
+    ('RODANDO_I_S', 3, 'S', 660, null, null),
+    ('DESATIVADO', 1, 'E', 390, 430, null),
+    ('DESATIVADO', 2, 'A', 430, 840, null),
+    ('DESATIVADO', 3, 'S', 840, 930, null),
+    ('DESATIVADO', 4, 'P', 930, null, 'Aguardando liberação do laboratório (análise microbiológica)'),
+    ('PAUSADO', 1, 'A', 330, 490, null),
+    ('PAUSADO', 2, 'P', 490, null, 'Quebra da serra de fita; aguardando a manutenção');
+
+create temp table demo_op_historico as
+select o.id,
+       case when o.estado in ('FECHADA', 'ENCERRADA') and x.tipo_processo = 'I' then 'FECHADO_I'
+            when o.estado in ('FECHADA', 'ENCERRADA') then 'FECHADO'
+            when o.estado = 'RODANDO' and o.d < 0 then 'ATRASADO'
+            when o.estado = 'RODANDO' and x.tipo_processo = 'I' and o.id_linha = 11 then 'RODANDO_I_S'
+            when o.estado = 'RODANDO' and x.tipo_processo = 'I' and o.slot = 1 then 'RODANDO_I_A'
+            when o.estado = 'RODANDO' and x.tipo_processo = 'I' then 'RODANDO_I_E'
+            when o.estado = 'RODANDO' then 'RODANDO'
+            when o.estado = 'DESATIVADA' then 'DESATIVADO'
+            when o.estado = 'PAUSADA' and o.liberado = 1 then 'PAUSADO'
+       end as padrao,
+       -- today's industrialised orders are switched on through the history
+       -- package itself when the database has it
+       (o.estado = 'RODANDO' and o.d = 0 and x.tipo_processo = 'I') as pela_rotina
+  from demo_op o
+  join demo_op_dados x on x.id = o.id;
+
+delete from demo_op_historico where padrao is null;
+
+update demo_op_historico
+   set pela_rotina = false
+ where to_regproc('pkg_historico_horas_tabela_pcp.ativa_desativa') is null;
+
+insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, data_fim, situacao, usuario_fim, motivo_parada)
+select t.id_tabela_pcp,
+       coalesce(t.data_programacao, t.data_encerramento::date) + hp.inicio * interval '1 minute',
+       case when hp.fim = -1 then t.data_encerramento
+            when hp.fim is not null then coalesce(t.data_programacao, t.data_encerramento::date) + hp.fim * interval '1 minute' end,
+       hp.situacao,
+       case when hp.fim is not null then case when t.codigo_empresa = 2 then 'SUPERVISOR' else 'PLANEJADOR' end end,
+       hp.motivo
+  from demo_op_historico oh
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = oh.id
+  join demo_hist_padrao hp on hp.padrao = oh.padrao
+ where not oh.pela_rotina
+ order by t.id_tabela_pcp, hp.n;
+
+-- Today's industrialised orders are switched on by the supervisor through
+-- the package: input then output for the first hamburger order, input only
+-- for the second, and the jerked-beef order already draining its output.
+do $$
+declare
+    v_ordens numeric[];
+    v_lados text[];
+    v_procedimento boolean;
+begin
+    select p.prokind = 'p' into v_procedimento
+      from pg_proc p
+     where p.oid = to_regproc('pkg_historico_horas_tabela_pcp.ativa_desativa');
+    if v_procedimento is null then
+        return;
+    end if;
+    -- one switch per element, in order
+    select array_agg(oh.id order by oh.id, l.n), array_agg(l.lado order by oh.id, l.n)
+      into v_ordens, v_lados
+      from demo_op_historico oh
+     cross join lateral unnest(case oh.padrao
+                                   when 'RODANDO_I_A' then array['E', 'S']
+                                   when 'RODANDO_I_E' then array['E']
+                                   else array['E', 'S', 'E'] end) with ordinality l(lado, n)
+     where oh.pela_rotina;
+    -- switched as the supervisor would, when the supervisor may run it
+    if has_function_privilege('supervisor', to_regproc('pkg_historico_horas_tabela_pcp.ativa_desativa'), 'execute') then
+        execute 'set session authorization supervisor';
+    end if;
+    for i in 1 .. coalesce(array_length(v_ordens, 1), 0) loop
+        if v_procedimento then
+            execute 'call pkg_historico_horas_tabela_pcp.ativa_desativa($1, null, $2)' using v_ordens[i], v_lados[i];
+        else
+            execute 'select pkg_historico_horas_tabela_pcp.ativa_desativa($1, null, $2)' using v_ordens[i], v_lados[i];
+        end if;
+    end loop;
+    execute 'reset session authorization';
+end
+$$;
+
+-- The sides of an order follow its running period.
+update korva_pcp.tabela_pcp t
+   set ativa_entrada = case when h.situacao in ('A', 'E') then 1 else 0 end,
+       ativa_saida = case when h.situacao in ('A', 'S') then 1 else 0 end
+  from korva_pcp.historico_horas_tabela_pcp h
+ where h.id_tabela_pcp = t.id_tabela_pcp
+   and h.data_fim is null
+   and h.id_historico_horas_tabela_pcp = (select max(h2.id_historico_horas_tabela_pcp)
+                                            from korva_pcp.historico_horas_tabela_pcp h2
+                                           where h2.id_tabela_pcp = t.id_tabela_pcp);
+
+-- Release history: every released order was released once; tomorrow's
+-- Hilton order was released yesterday and taken back this morning.
+insert into korva_pcp.tabela_pcp_liberacao (id_tabela_pcp_liberacao, id_tabela_pcp, data, usuario, estacao_trabalho, liberado)
+select nextval('korva_pcp.sq_tabela_pcp_liberacao'), s.*
+  from (
+    select t.id_tabela_pcp, t.data_liberado, t.usuario_liberado,
+           case when t.usuario_liberado = 'SUPERVISOR' then 'SUP-NOTEBOOK02' else 'PCP-PLANEJAMENTO01' end,
+           1
+      from korva_pcp.tabela_pcp t
+     where t.liberado = 1
+    union all
+    select t.id_tabela_pcp, current_date - 1 + v.hora, v.usuario, v.estacao, v.liberado
+      from korva_pcp.tabela_pcp t
+      join demo_op o on o.id = t.id_tabela_pcp
+     cross join (values (time '16:05', 'PLANEJADOR', 'PCP-PLANEJAMENTO01', 1),
+                        (time '18:10', 'SUPERVISOR', 'SUP-NOTEBOOK02', 0)) v(hora, usuario, estacao, liberado)
+     where o.id_linha = 3 and o.slot = 1 and o.d = 2
+     order by 1, 2
+  ) s;
+
+-- Production entry lots (pallets labelled on the floor) of the products
+-- booked automatically: all of a closed order, part of a running one.
+create temp table demo_lote as
+select i.id_item_tabela_pcp, i.id_tabela_pcp, i.sequencial_produto, i.id_parametro_lote,
+       t.data_programacao, t.codigo_empresa, l.codigo_almoxarifado_producao, p.peso_liquido,
+       k.n, c.total / c.lotes as peso
+  from korva_pcp.item_tabela_pcp i
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp
+  join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao
+  join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto
+  join demo_op_historico oh on oh.id = t.id_tabela_pcp
+ cross join lateral (
+        select i.quantidade_produzir
+               * case when oh.padrao like 'FECHADO%' then 0.96 + (i.id_item_tabela_pcp % 7) / 100.0
+                      when oh.padrao in ('PAUSADO') then 0.20
+                      when oh.padrao in ('DESATIVADO', 'ATRASADO') then 0.85
+                      else 0.40 end as total,
+               least(8, greatest(1, ceil(i.quantidade_produzir / 1500.0)))::int as lotes) c
+ cross join generate_series(1, c.lotes) k(n)
+ where p.movimentacao_producao = 'A'
+   and t.data_programacao is not null;
+
+insert into korva_pcp.lote_entrada (
+    id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, id_parametro_lote, producao, cancelado,
+    especie_movimento, data_producao, quantidade, peso, sequencial_pedido, id_rastreio_origem, id_item_recepcao_produto,
+    id_item_lote_devolucao, codigo_almoxarifado)
+select coalesce((select max(le.id_lote_entrada) from korva_pcp.lote_entrada le), 0)
+           + row_number() over (order by d.id_item_tabela_pcp, d.n),
+       d.id_tabela_pcp, d.id_item_tabela_pcp, d.sequencial_produto, d.id_parametro_lote, 1,
+       case when d.n = 1 and d.id_item_tabela_pcp % 11 = 0 then 1 else 0 end,
+       'PRD',
+       d.data_programacao + time '07:00' + d.n * interval '47 minutes',
+       greatest(1, round(d.peso / d.peso_liquido)),
+       round(d.peso, 2),
+       null, null, null, null,
+       d.codigo_almoxarifado_producao
+  from demo_lote d;
+
+-- Slaughter lots printed on the deboning pallets.
+insert into korva_pcp.lote_entrada_lote_abate (id_lote_entrada, id_lote_abate)
+select distinct le.id_lote_entrada, op.id_lote_abate
+  from korva_pcp.lote_entrada le
+  join korva_pcp.ordem_producao op on op.id_tabela_pcp = le.id_tabela_pcp
+ where op.id_lote_abate is not null;
+
+-- Deboning weighings of the quarters that entered the running and closed orders.
+insert into korva_pec.pesagem_desossa (
+    id_pesagem_desossa, id_tipificacao_gado, id_especie_gado, id_qualidade_carcaca, id_ordem_producao, numero, peso,
+    usuario, sequencial_produto, id_parametro_lote, data_movimento, id_local_producao, forma_entrada,
+    id_endereco_almoxarifado, id_lote_entrada, id_registro_abate, etiqueta_rastreabilidade, banda,
+    tara_gancheira, tara_carretilha, tara_gancheira_produto, tara_carretilha_produto, id_tabela_pcp_encerramento)
+select nextval('korva_pec.sq_pesagem_desossa'), s.*
+  from (
+    select null::numeric, ioc.id_especie_gado, null::numeric, op.id_ordem_producao, k.n,
+           round(p.peso_liquido * (0.94 + ((op.id_ordem_producao + k.n * 3) % 13) / 100.0) + 2.75, 3),
+           'APONTADOR', op.sequencial_produto, op.id_parametro_lote,
+           t.data_programacao + time '05:40' + k.n * interval '3 minutes',
+           null::numeric,
+           case when t.id_linha_producao = 9 and k.n = 6 then 'M' else 'A' end,
+           null::numeric, null::numeric, null::numeric,
+           lpad(e.sif::text, 4, '0') || to_char(op.data_abate, 'DDMMYY') || lpad(la.numero_lote::text, 2, '0')
+               || lpad((op.id_ordem_producao * 10 + k.n)::text, 6, '0'),
+           case when k.n % 2 = 0 then '2' else '1' end,
+           1.800, 0.950, 1.800, 0.950,
+           (select max(en.id_tabela_pcp_encerramento) from korva_pcp.tabela_pcp_encerramento en
+             where en.id_tabela_pcp = t.id_tabela_pcp and en.tipo_encerramento = 'F')
+      from korva_pcp.ordem_producao op
+      join korva_pcp.tabela_pcp t on t.id_tabela_pcp = op.id_tabela_pcp
+      join demo_op_historico oh on oh.id = t.id_tabela_pcp
+      join korva_fis.empresa e on e.codigo_empresa = t.codigo_empresa
+      join korva_ven.produto p on p.sequencial_produto = op.sequencial_produto
+      join korva_pec.lote_abate la on la.id_lote_abate = op.id_lote_abate
+      join korva_pec.item_ordem_compra_gado ioc on ioc.id_ordem_compra_gado = la.id_ordem_compra_gado
+     cross join generate_series(1, 6) k(n)
+     where t.id_linha_producao in (3, 4, 9)
+     order by op.id_ordem_producao, k.n
+  ) s;
+
+-- Stored yields of the finally closed deboning orders.
+insert into korva_pcp.tabela_pcp_rendimento (id_tabela_pcp_rendimento, sequencial_produto, id_tabela_pcp, quantidade, peso)
+select nextval('korva_pcp.sq_tabela_pcp_rendimento'), s.*
+  from (
+    select le.sequencial_produto, le.id_tabela_pcp, 0, sum(le.peso)
+      from korva_pcp.lote_entrada le
+      join korva_pcp.tabela_pcp t on t.id_tabela_pcp = le.id_tabela_pcp
+     where t.data_fechamento is not null
+       and t.origem = 'P'
+       and le.cancelado = 0
+     group by le.id_tabela_pcp, le.sequencial_produto
+     order by le.id_tabela_pcp, le.sequencial_produto
+  ) s;
+
+-- Gross requirements of the last days and the coming ones.
+insert into korva_pcp.necessidade_bruta (id_item_tabela_pcp, processado)
+select i.id_item_tabela_pcp, case when t.data_programacao <= current_date then 1 else 0 end
+  from korva_pcp.item_tabela_pcp i
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp
+ where t.data_programacao >= current_date - 3;
+
+-- The forequarter line plans by cut mixes.
+insert into korva_pcp.item_tabela_pcp_mix (
+    id_item_tabela_pcp_mix, id_tabela_pcp, id_mix_corte, id_procedencia, id_parametro_lote, data_abate, quantidade_programada)
+select nextval('korva_pcp.sq_item_tabela_pcp_mix'), s.*
+  from (
+    select t.id_tabela_pcp, m.id_mix_corte, 1, x.id_parametro_lote, t.data_programacao::date - 1, m.qtd
+      from korva_pcp.tabela_pcp t
+      join demo_op_dados x on x.id = t.id_tabela_pcp
+     cross join (values (1, 9600), (2, 6300)) m(id_mix_corte, qtd)
+     where t.id_linha_producao = 4
+       and t.data_programacao >= current_date
+     order by t.id_tabela_pcp, m.id_mix_corte
+  ) s;
+
+-- External processing: meat shipped to the cook-house with an outgoing
+-- invoice, cooked goods, service and inputs back with an incoming one.
+insert into korva_mat.material
+    (codigo_material, nome, codigo_unidade_medida, situacao, tipo_material, id_layout_exp, id_tipo_item_efd, codigo_almoxarifado) values
+    (3301, 'Serviço de cozimento industrial (beneficiamento)', 'KG', 'A', 'S', null, 5, 102),
+    (3302, 'Condimento para carne cozida', 'KG', 'A', 'I', null, 5, 102);
+
+create temp table demo_benef as
+select row_number() over (order by t.id_tabela_pcp) as n, t.id_tabela_pcp, t.data_programacao::date as data_programacao, t.situacao, t.quantidade
+  from korva_pcp.tabela_pcp t
+ where t.id_linha_producao = 7
+   and t.data_programacao <= current_date;
+
+insert into korva_mat.nota_saida (
+    sequencial_nota_saida, especie, serie, nota_saida, situacao, sequencial_categoria_pedido, codigo_cliente,
+    data_emissao, data_saida, codigo_empresa)
+select 1000 + b.n, 'NF-e', '1', 71200 + b.n, 'I', 2, 6, b.data_programacao - 1 + time '15:30', b.data_programacao - 1 + time '16:10', 1
+  from demo_benef b;
+
+insert into korva_nfe.nota (id_nota, sequencial_nota_saida, sequencial_nota_entrada, id_modelo_documento_efd, forma_emissao)
+select 1000 + b.n, 1000 + b.n, null, 1, '1' from demo_benef b;
+
+insert into korva_nfe.item_nota (id_item_nota, codigo_material, quantidade, unidade_medida, cfop, tipo_retorno_producao_externa, id_nota)
+select 10000 + b.n * 10 + k.n, k.material, round(b.quantidade * k.fator, 1), 'KG', '5901', null, 1000 + b.n
+  from demo_benef b
+ cross join (values (1, 10018, 1.05), (2, 10022, 0.55)) k(n, material, fator);
+
+insert into korva_pcp.tabela_pcp_rem_beneficiamento (id_tabela_pcp_rem_benefi, id_tabela_pcp, sequencial_nota_saida, usuario, data_criacao)
+select nextval('korva_pcp.sq_tabela_pcp_rem_benef'), s.*
+  from (select b.id_tabela_pcp, 1000 + b.n, 'PLANEJADOR', b.data_programacao - 1
+          from demo_benef b order by b.n) s;
+
+insert into korva_mat.nota_entrada (
+    sequencial_nota_entrada, especie, serie, nota_entrada, situacao, sequencial_categoria_entrada, codigo_fornecedor,
+    data_emissao, data_entrada, codigo_empresa)
+select 2000 + b.n, 'NF-e', '1', 3300 + b.n, 'F', 1, 4, b.data_programacao + 1 + time '11:00', b.data_programacao + 1 + time '14:30', 1
+  from demo_benef b
+ where b.situacao = 'C';
+
+insert into korva_nfe.nota (id_nota, sequencial_nota_saida, sequencial_nota_entrada, id_modelo_documento_efd, forma_emissao)
+select 2000 + b.n, null, 2000 + b.n, 1, '1' from demo_benef b where b.situacao = 'C';
+
+insert into korva_nfe.item_nota (id_item_nota, codigo_material, quantidade, unidade_medida, cfop, tipo_retorno_producao_externa, id_nota)
+select 20000 + b.n * 10 + k.n, k.material, round(b.quantidade * k.fator, 1), k.unidade, k.cfop, k.tipo, 2000 + b.n
+  from demo_benef b
+ cross join (values (1, 10034, 0.62, 'KG', '5902', 'MP'),
+                    (2, 10035, 0.36, 'KG', '5902', 'MP'),
+                    (3, 3301, 1.00, 'KG', '5124', 'SV'),
+                    (4, 3302, 0.01, 'KG', '5124', 'IS'),
+                    (5, 3002, 0.10, 'UN', '5124', 'EB')) k(n, material, fator, unidade, cfop, tipo)
+ where b.situacao = 'C';
+
+insert into korva_pcp.tabela_pcp_ret_beneficiamento (
+    id_tabela_pcp_ret_benefi, id_tabela_pcp, sequencial_nota_entrada, tipo_retorno, usuario, data_criacao)
+select nextval('korva_pcp.sq_tabela_pcp_ret_benef'), s.*
+  from (select b.id_tabela_pcp, 2000 + b.n, 'A', 'PLANEJADOR', b.data_programacao + 1
+          from demo_benef b where b.situacao = 'C' order by b.n) s;
+
+-- Requisitions of the sausage condiments, and the tracked casings they used.
+insert into korva_mat.requisicao (id_requisicao, tipo_requisicao, id_tabela_pcp)
+select row_number() over (order by t.id_tabela_pcp), 'M', t.id_tabela_pcp
+  from korva_pcp.tabela_pcp t
+ where t.id_linha_producao = 5 and t.situacao = 'C';
+
+insert into korva_mat.item_requisicao (id_requisicao, codigo_material, codigo_almoxarifado, quantidade_retirada)
+select r.id_requisicao, ins.codigo_material, ins.codigo_almoxarifado, sum(ins.consumo_real)
+  from korva_mat.requisicao r
+  join korva_pcp.item_tabela_pcp_insumo ins on ins.id_tabela_pcp = r.id_tabela_pcp
+ where ins.requisicao = 1
+ group by r.id_requisicao, ins.codigo_material, ins.codigo_almoxarifado;
+
+insert into korva_pcp.entrada_insumos_rastreados (id_item_tabela_pcp_insumos, quantidade)
+select ins.id_item_tabela_pcp_insumo, round(ins.consumo_real * k.parte, 3)
+  from korva_pcp.item_tabela_pcp_insumo ins
+ cross join (values (0.6), (0.4)) k(parte)
+ where ins.insumo_rastreado = 1 and ins.consumo_real > 0;
+
+drop table demo_produto, demo_grupo, demo_oc, demo_plano, demo_item_plano, demo_mp_plano, demo_op, demo_op_dados,
+           demo_mae, demo_insumo_produto, demo_hist_padrao, demo_op_historico, demo_lote, demo_benef;

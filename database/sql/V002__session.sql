@@ -17,7 +17,8 @@ create function korva.codigo_usuario() returns numeric
     as $$ select oid::int8::numeric from pg_catalog.pg_roles where rolname = session_user $$;
 
 -- One database session, told apart from any later session that reuses the
--- same backend process id.
+-- same backend process id. Policies call it through a sub-select so that it
+-- runs once per statement, not once per row.
 create function korva.sessao_atual() returns text
     language sql stable
     as $$ select pg_catalog.pg_backend_pid()::text || '@' ||
@@ -65,8 +66,8 @@ create index korva_session_sessao on korva.korva_session (sessao, n_value);
 alter table korva.korva_session enable row level security;
 alter table korva.korva_session force row level security;
 create policy korva_session_propria on korva.korva_session
-    using (sessao = korva.sessao_atual())
-    with check (sessao = korva.sessao_atual());
+    using (sessao = (select korva.sessao_atual()))
+    with check (sessao = (select korva.sessao_atual()));
 
 -- IN-clause lists handed between screens and statements under a numeric
 -- key. Private to each session: two planners building a list under the same
@@ -82,8 +83,8 @@ create index clausula_in_sessao_chave on korva.clausula_in (sessao, chave);
 alter table korva.clausula_in enable row level security;
 alter table korva.clausula_in force row level security;
 create policy clausula_in_propria on korva.clausula_in
-    using (sessao = korva.sessao_atual())
-    with check (sessao = korva.sessao_atual());
+    using (sessao = (select korva.sessao_atual()))
+    with check (sessao = (select korva.sessao_atual()));
 
 -- Companies each user may work in.
 create table korva.usuario_empresa (
