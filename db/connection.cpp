@@ -1,0 +1,163 @@
+#include "db/connection.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace korva::db {
+
+std::optional<std::string> toParameterText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            throw DatasetError("Valor numérico inválido.");
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, d);
+        return std::string(buf, r.ptr);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? "1" : "0"; // flags are numbers 0/1
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toStdString();
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return "\\x" + bytes.toHex().toStdString();
+    }
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            return std::nullopt;
+        return s.toStdString();
+    }
+    default: {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            return std::nullopt;
+        return s.toStdString();
+    }
+    }
+}
+
+Connection::Connection(PGconn* conn, bool owned) : conn_(conn), owned_(owned) {}
+
+Connection::~Connection()
+{
+    if (owned_ && conn_)
+        PQfinish(conn_);
+}
+
+std::unique_ptr<Connection> Connection::adopt(PGconn* handle)
+{
+    if (!handle)
+        throw DatasetError("Conexão com o banco de dados não informada.");
+    return std::unique_ptr<Connection>(new Connection(handle, false));
+}
+
+std::unique_ptr<Connection> Connection::open(const std::string& conninfo)
+{
+    PGconn* conn = PQconnectdb(conninfo.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::string message = PQerrorMessage(conn);
+        PQfinish(conn);
+        // The text may echo the connection string; keep only the server's reason.
+        throw DbError("08001", message, message);
+    }
+    return std::unique_ptr<Connection>(new Connection(conn, true));
+}
+
+bool Connection::inTransaction() const
+{
+    const auto status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void Connection::startTransaction()
+{
+    run("begin", {});
+}
+
+void Connection::commit()
+{
+    run("commit", {});
+}
+
+void Connection::rollback()
+{
+    run("rollback", {});
+}
+
+Result Connection::exec(const std::string& sql, const std::vector<QVariant>& values)
+{
+    ++stats_.statements;
+    return run(sql, values);
+}
+
+Result Connection::run(const std::string& sql, const std::vector<QVariant>& values)
+{
+    std::vector<std::optional<std::string>> texts;
+    texts.reserve(values.size());
+    for (const auto& v : values)
+        texts.push_back(toParameterText(v));
+    std::vector<const char*> params;
+    params.reserve(texts.size());
+    for (const auto& t : texts)
+        params.push_back(t ? t->c_str() : nullptr);
+
+    ++stats_.roundTrips;
+    Result res(PQexecParams(conn_, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0));
+    const auto status = PQresultStatus(res.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(res.get());
+    return res;
+}
+
+void Connection::fail(const PGresult* res) const
+{
+    auto field = [res](int code) {
+        const char* v = res ? PQresultErrorField(res, code) : nullptr;
+        return std::string(v ? v : "");
+    };
+    std::string full = res ? PQresultErrorMessage(res) : "";
+    if (full.empty())
+        full = PQerrorMessage(conn_);
+    std::string primary = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (primary.empty())
+        primary = full;
+    throw DbError(field(PG_DIAG_SQLSTATE), primary, full, field(PG_DIAG_MESSAGE_DETAIL));
+}
+
+void Connection::guarded(const std::function<void()>& work)
+{
+    if (!inTransaction()) {
+        work();
+        return;
+    }
+    const std::string name = "korva_sp" + std::to_string(++savepointDepth_);
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depth{savepointDepth_};
+    run("savepoint " + name, {});
+    try {
+        work();
+    } catch (...) {
+        run("rollback to savepoint " + name, {});
+        run("release savepoint " + name, {});
+        throw;
+    }
+    run("release savepoint " + name, {});
+}
+
+} // namespace korva::db

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "db/dberror.h"
+
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korva::db {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Statement and round-trip counts of one connection, for tests and benchmarks.
+struct Stats {
+    long statements = 0; // statements the callers asked for
+    long roundTrips = 0; // every exchange with the server, savepoints included
+};
+
+// One libpq connection: the host's, adopted and never closed by us, or one
+// of our own. Everything runs in autocommit unless a transaction is started,
+// which is what the screens' "shared autocommit" expects.
+class Connection {
+public:
+    // Runs on the host's session; the handle stays the host's.
+    static std::unique_ptr<Connection> adopt(PGconn* handle);
+    // Opens a connection of our own; throws DbError when it cannot.
+    static std::unique_ptr<Connection> open(const std::string& conninfo);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    PGconn* handle() const { return conn_; }
+    bool ownsHandle() const { return owned_; }
+
+    // True inside a transaction, also one that already failed.
+    bool inTransaction() const;
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // Runs one statement with positional values ($1...); throws DbError.
+    Result exec(const std::string& sql, const std::vector<QVariant>& values = {});
+
+    // Runs work that may fail while the caller goes on: inside a transaction
+    // a savepoint keeps a failure from aborting it. The failure is rethrown
+    // after the rollback to the savepoint, for the caller to ignore or not.
+    void guarded(const std::function<void()>& work);
+
+    const Stats& stats() const { return stats_; }
+    void resetStats() { stats_ = {}; }
+
+private:
+    Connection(PGconn* conn, bool owned);
+    Result run(const std::string& sql, const std::vector<QVariant>& values);
+    [[noreturn]] void fail(const PGresult* res) const;
+
+    PGconn* conn_;
+    bool owned_;
+    Stats stats_;
+    int savepointDepth_ = 0;
+};
+
+// How a value travels to the server: numbers in their shortest exact form,
+// dates in ISO form, empty text as NULL (the enterprise database never told
+// an empty text from no text).
+std::optional<std::string> toParameterText(const QVariant& value);
+
+} // namespace korva::db

@@ -1,0 +1,770 @@
+#include "db/dataset.h"
+
+#include <QByteArray>
+#include <QLocale>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace korva::db {
+
+namespace {
+
+FieldType typeOf(Oid oid)
+{
+    switch (oid) {
+    case 16: return FieldType::Boolean;
+    case 20: case 21: case 23: case 26: case 700: case 701: case 1700: return FieldType::Float;
+    case 1082: return FieldType::Date;
+    case 1114: case 1184: return FieldType::DateTime;
+    case 1083: case 1266: return FieldType::Time;
+    case 17: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+int digits(const char* s, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (s[i] - '0');
+    return v;
+}
+
+// Values arrive as the server's text in ISO date style.
+QVariant parseValue(const char* text, int length, FieldType type)
+{
+    switch (type) {
+    case FieldType::Float: {
+        double d = 0;
+        const auto r = std::from_chars(text, text + length, d);
+        if (r.ec != std::errc())
+            return QVariant();
+        return d;
+    }
+    case FieldType::Boolean:
+        return text[0] == 't';
+    case FieldType::Date:
+        if (length < 10 || text[4] != '-')
+            return QVariant(); // infinity and the like
+        return QDate(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+    case FieldType::DateTime: {
+        if (length < 19 || text[4] != '-')
+            return QVariant();
+        const QDate date(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+        int ms = 0;
+        if (length > 20 && text[19] == '.') {
+            int n = 0;
+            while (20 + n < length && n < 3 && std::isdigit(static_cast<unsigned char>(text[20 + n])))
+                ++n;
+            ms = digits(text + 20, n) * (n == 1 ? 100 : n == 2 ? 10 : 1);
+        }
+        return QDateTime(date, QTime(digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2), ms));
+    }
+    case FieldType::Time:
+        return QTime(digits(text, 2), digits(text + 3, 2), digits(text + 6, 2));
+    case FieldType::Blob:
+        if (length >= 2 && text[0] == '\\' && text[1] == 'x')
+            return QByteArray::fromHex(QByteArray(text + 2, length - 2));
+        return QByteArray(text, length);
+    case FieldType::String:
+        break;
+    }
+    return QString::fromUtf8(text, length);
+}
+
+QString formatNumber(double d)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    QString s = QString::fromLatin1(buf, int(r.ptr - buf));
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        s.replace(QLatin1Char('.'), point);
+    return s;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b, FieldType type, const LocateOptions& options)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    switch (type) {
+    case FieldType::Float:
+        return a.toDouble() == b.toDouble();
+    case FieldType::String: {
+        const QString x = a.toString(), y = b.toString();
+        const auto cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return options.partialKey ? x.startsWith(y, cs) : x.compare(y, cs) == 0;
+    }
+    default:
+        return a == b;
+    }
+}
+
+} // namespace
+
+QString displayText(const QVariant& value, FieldType type)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (type) {
+    case FieldType::Float:
+        return formatNumber(value.toDouble());
+    case FieldType::Date:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                         : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case FieldType::Time:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+// --- Field ----------------------------------------------------------------
+
+const QString& Field::fieldName() const { return ds_->fields_.at(size_t(index_)).name; }
+FieldType Field::dataType() const { return ds_->fields_.at(size_t(index_)).type; }
+QVariant Field::value() const { return ds_->currentValue(index_); }
+void Field::setValue(const QVariant& value) { ds_->setCurrentValue(index_, value); }
+bool Field::isNull() const { return value().isNull(); }
+
+QVariant Field::oldValue() const
+{
+    ds_->requireRecord();
+    const auto& row = ds_->rows_.at(size_t(ds_->current_));
+    if (row.status == UpdateStatus::Inserted || ds_->state_ == DatasetState::Insert)
+        return {};
+    return row.status == UpdateStatus::Modified ? row.original.at(size_t(index_)) : row.values.at(size_t(index_));
+}
+
+QString Field::asString() const { return displayText(value(), dataType()); }
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        double d = QLocale().toDouble(v.toString(), &ok);
+        if (!ok)
+            d = QLocale::c().toDouble(v.toString(), &ok);
+        if (!ok)
+            throw DatasetError("'" + v.toString().toStdString() + "' não é um valor numérico válido");
+        return d;
+    }
+    return v.toDouble();
+}
+
+int Field::asInteger() const { return int(std::llround(asFloat())); }
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    return v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+}
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    return dataType() == FieldType::Float ? v.toDouble() != 0 : v.toBool();
+}
+
+void Field::setAsString(const QString& text)
+{
+    if (text.isEmpty()) {
+        clear();
+        return;
+    }
+    switch (dataType()) {
+    case FieldType::Float: {
+        bool ok = false;
+        double d = QLocale().toDouble(text, &ok);
+        if (!ok)
+            d = QLocale::c().toDouble(text, &ok);
+        if (!ok)
+            throw DatasetError("'" + text.toStdString() + "' não é um valor numérico válido");
+        setValue(d);
+        break;
+    }
+    case FieldType::Date:
+        setValue(QDate::fromString(text, QStringLiteral("dd/MM/yyyy")));
+        break;
+    case FieldType::DateTime: {
+        QDateTime dt = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).startOfDay();
+        setValue(dt);
+        break;
+    }
+    default:
+        setValue(text);
+    }
+}
+
+// --- Dataset --------------------------------------------------------------
+
+Dataset::Dataset(Connection* connection, const QString& name, QObject* parent)
+    : QObject(parent), connection_(connection)
+{
+    setObjectName(name);
+}
+
+void Dataset::setFieldChangeHandler(const QString& field, std::function<void(Field)> handler)
+{
+    fieldHandlers_.insert(field.toUpper(), std::move(handler));
+}
+
+void Dataset::requireActive() const
+{
+    if (!active())
+        throw DatasetError(name().toStdString() + ": operação não permitida com o conjunto de dados fechado");
+}
+
+void Dataset::requireRecord() const
+{
+    requireActive();
+    if (current_ < 0)
+        throw DatasetError(name().toStdString() + ": nenhum registro corrente");
+}
+
+void Dataset::setState(DatasetState state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    fire(events.onStateChange);
+    if (!controlsDisabled())
+        emit stateChanged();
+}
+
+void Dataset::notifyReset()
+{
+    if (!controlsDisabled())
+        emit dataReset();
+}
+
+void Dataset::enableControls()
+{
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0) {
+        emit dataReset();
+        emit currentChanged(current_);
+    }
+}
+
+void Dataset::open()
+{
+    if (active())
+        return;
+    if (!connection_)
+        throw DatasetError(name().toStdString() + ": sem conexão com o banco de dados");
+    fire(events.beforeOpen);
+    const auto translated = translateParameters(sql_.join(QLatin1Char('\n')));
+    Result res = connection_->exec(translated.text, bindValues(translated, [this](const QString& n) {
+                                       return params_.value(n);
+                                   }));
+    const int columns = PQnfields(res.get());
+    const int count = PQntuples(res.get());
+    fields_.clear();
+    fields_.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        const QString base = QString::fromUtf8(PQfname(res.get(), c)).toUpper();
+        QString unique = base;
+        for (int k = 1; fieldIndex(unique) >= 0; ++k)
+            unique = base + QLatin1Char('_') + QString::number(k);
+        fields_.push_back({unique, unique, typeOf(PQftype(res.get(), c))});
+    }
+    rows_.clear();
+    rows_.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) {
+        Row row{nextId_++, {}, {}, UpdateStatus::Unmodified, 0};
+        row.values.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(res.get(), r, c))
+                row.values.emplace_back();
+            else
+                row.values.push_back(parseValue(PQgetvalue(res.get(), r, c), PQgetlength(res.get(), r, c),
+                                                fields_[size_t(c)].type));
+        }
+        rows_.push_back(std::move(row));
+    }
+    deleted_.clear();
+    pending_.clear();
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    setState(DatasetState::Browse);
+    notifyReset();
+    fire(events.afterOpen);
+    fire(events.afterScroll);
+    if (!controlsDisabled())
+        emit currentChanged(current_);
+}
+
+void Dataset::close()
+{
+    if (!active())
+        return;
+    fire(events.beforeClose);
+    rows_.clear();
+    deleted_.clear();
+    pending_.clear();
+    buffer_.clear();
+    fields_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    setState(DatasetState::Inactive);
+    notifyReset();
+    fire(events.afterClose);
+}
+
+long Dataset::execSql()
+{
+    if (!connection_)
+        throw DatasetError(name().toStdString() + ": sem conexão com o banco de dados");
+    Query q(*connection_);
+    q.sql() = sql_;
+    q.params() = params_;
+    return q.execSql();
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    const QString upper = name.toUpper();
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].upper == upper)
+            return int(i);
+    return -1;
+}
+
+Field Dataset::field(int index)
+{
+    if (index < 0 || index >= fieldCount())
+        throw DatasetError(name().toStdString() + ": campo " + std::to_string(index) + " inexistente");
+    return Field(this, index);
+}
+
+Field Dataset::fieldByName(const QString& fieldName)
+{
+    const int index = fieldIndex(fieldName);
+    if (index < 0)
+        throw DatasetError(name().toStdString() + ": Field '" + fieldName.toStdString() + "' not found");
+    return Field(this, index);
+}
+
+std::optional<Field> Dataset::findField(const QString& fieldName)
+{
+    const int index = fieldIndex(fieldName);
+    if (index < 0)
+        return std::nullopt;
+    return Field(this, index);
+}
+
+QVariant Dataset::value(int row, int column) const
+{
+    if (editing() && row == current_)
+        return buffer_.at(size_t(column));
+    return rows_.at(size_t(row)).values.at(size_t(column));
+}
+
+QVariant Dataset::currentValue(int column) const
+{
+    if (current_ < 0) {
+        requireActive();
+        return {}; // an empty dataset reads as nulls, as the components did
+    }
+    return value(current_, column);
+}
+
+void Dataset::setCurrentValue(int column, const QVariant& value)
+{
+    if (!editing())
+        throw DatasetError(name().toStdString() + ": o conjunto de dados não está em modo de edição ou inclusão");
+    buffer_.at(size_t(column)) = value;
+    if (!controlsDisabled())
+        emit rowChanged(current_);
+    const auto handler = fieldHandlers_.constFind(fields_[size_t(column)].upper);
+    if (handler != fieldHandlers_.constEnd() && *handler)
+        (*handler)(Field(this, column));
+}
+
+// --- navigation -------------------------------------------------------------
+
+void Dataset::moveTo(int row)
+{
+    requireActive();
+    checkBrowseMode();
+    if (rows_.empty()) {
+        bof_ = eof_ = true;
+        return;
+    }
+    const int target = std::clamp(row, 0, recordCount() - 1);
+    if (target == current_)
+        return;
+    fire(events.beforeScroll);
+    current_ = target;
+    fire(events.afterScroll);
+    if (!controlsDisabled())
+        emit currentChanged(current_);
+}
+
+void Dataset::first()
+{
+    moveTo(0);
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void Dataset::last()
+{
+    moveTo(recordCount() - 1);
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+void Dataset::next()
+{
+    requireActive();
+    if (current_ >= recordCount() - 1) {
+        checkBrowseMode();
+        eof_ = true;
+        return;
+    }
+    moveTo(current_ + 1);
+    bof_ = eof_ = false;
+}
+
+void Dataset::prior()
+{
+    requireActive();
+    if (current_ <= 0) {
+        checkBrowseMode();
+        bof_ = true;
+        return;
+    }
+    moveTo(current_ - 1);
+    bof_ = eof_ = false;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    moveTo(recNo - 1);
+    bof_ = eof_ = false;
+}
+
+bool Dataset::locate(const QString& fieldList, const QVariantList& values, LocateOptions options)
+{
+    requireActive();
+    checkBrowseMode();
+    const QStringList names = fieldList.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw DatasetError(name().toStdString() + ": Locate com quantidade de valores diferente da de campos");
+    std::vector<int> columns;
+    for (const QString& n : names)
+        columns.push_back(fieldByName(n.trimmed()).index());
+    for (int r = 0; r < recordCount(); ++r) {
+        bool all = true;
+        for (size_t k = 0; k < columns.size() && all; ++k)
+            all = sameValue(rows_[size_t(r)].values[size_t(columns[k])], values[qsizetype(k)],
+                            fields_[size_t(columns[k])].type, options);
+        if (all) {
+            moveTo(r);
+            bof_ = eof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+Dataset::Bookmark Dataset::bookmark() const
+{
+    return current_ < 0 ? 0 : rows_[size_t(current_)].id;
+}
+
+bool Dataset::bookmarkValid(Bookmark bookmark) const
+{
+    return bookmark != 0 && std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == bookmark; });
+}
+
+void Dataset::gotoBookmark(Bookmark bookmark)
+{
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == bookmark; });
+    if (it == rows_.end())
+        throw DatasetError(name().toStdString() + ": registro não encontrado");
+    moveTo(int(it - rows_.begin()));
+    bof_ = eof_ = false;
+}
+
+// --- editing ---------------------------------------------------------------
+
+void Dataset::checkBrowseMode()
+{
+    if (editing())
+        post();
+}
+
+void Dataset::edit()
+{
+    requireActive();
+    if (editing())
+        return;
+    if (rows_.empty()) {
+        insert();
+        return;
+    }
+    fire(events.beforeEdit);
+    buffer_ = rows_[size_t(current_)].values;
+    setState(DatasetState::Edit);
+    fire(events.afterEdit);
+}
+
+void Dataset::beginInsert(int position)
+{
+    requireActive();
+    checkBrowseMode();
+    fire(events.beforeInsert);
+    Row row{nextId_++, std::vector<QVariant>(fields_.size()), {}, UpdateStatus::Unmodified, 0};
+    rows_.insert(rows_.begin() + position, std::move(row));
+    current_ = position;
+    buffer_.assign(fields_.size(), QVariant());
+    bof_ = eof_ = false;
+    if (!controlsDisabled()) {
+        emit rowInserted(position);
+        emit currentChanged(current_);
+    }
+    setState(DatasetState::Insert);
+    fire(events.onNewRecord);
+    fire(events.afterInsert);
+}
+
+void Dataset::insert()
+{
+    beginInsert(std::max(current_, 0));
+}
+
+void Dataset::append()
+{
+    beginInsert(recordCount());
+}
+
+void Dataset::post()
+{
+    requireActive();
+    if (!editing())
+        return;
+    fire(events.beforePost);
+    Row& row = rows_[size_t(current_)];
+    const bool inserting = state_ == DatasetState::Insert;
+    if (cachedUpdates_) {
+        if (inserting) {
+            row.status = UpdateStatus::Inserted;
+            pending_.push_back(row.id);
+        } else if (row.status == UpdateStatus::Unmodified && row.values != buffer_) {
+            row.original = row.values;
+            row.status = UpdateStatus::Modified;
+            pending_.push_back(row.id);
+        }
+        row.values = buffer_;
+    } else {
+        // Without a cache the change goes to the database at once.
+        Row change = row;
+        change.values = buffer_;
+        change.original = row.values;
+        change.status = inserting ? UpdateStatus::Inserted : UpdateStatus::Modified;
+        applyRow(change);
+        row.values = buffer_;
+    }
+    buffer_.clear();
+    setState(DatasetState::Browse);
+    if (!controlsDisabled())
+        emit rowChanged(current_);
+    fire(events.afterPost);
+}
+
+void Dataset::cancel()
+{
+    if (!editing())
+        return;
+    fire(events.beforeCancel);
+    if (state_ == DatasetState::Insert) {
+        const int removed = current_;
+        rows_.erase(rows_.begin() + removed);
+        current_ = rows_.empty() ? -1 : std::min(removed, recordCount() - 1);
+        if (!controlsDisabled())
+            emit rowRemoved(removed);
+    }
+    buffer_.clear();
+    setState(DatasetState::Browse);
+    if (!controlsDisabled())
+        emit currentChanged(current_);
+    fire(events.afterCancel);
+}
+
+void Dataset::remove()
+{
+    requireActive();
+    if (state_ == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    requireRecord();
+    if (state_ == DatasetState::Edit)
+        cancel();
+    fire(events.beforeDelete);
+    const int index = current_;
+    Row row = std::move(rows_[size_t(index)]);
+    if (cachedUpdates_) {
+        if (row.status == UpdateStatus::Inserted) {
+            pending_.erase(std::remove(pending_.begin(), pending_.end(), row.id), pending_.end());
+        } else {
+            if (row.status == UpdateStatus::Unmodified) {
+                row.original = row.values;
+                pending_.push_back(row.id);
+            }
+            row.status = UpdateStatus::Deleted;
+            row.position = index;
+            deleted_.push_back(row);
+        }
+    } else {
+        row.status = UpdateStatus::Deleted;
+        if (row.original.empty())
+            row.original = row.values;
+        try {
+            applyRow(row);
+        } catch (...) {
+            rows_[size_t(index)] = std::move(row);
+            throw;
+        }
+    }
+    rows_.erase(rows_.begin() + index);
+    current_ = rows_.empty() ? -1 : std::min(index, recordCount() - 1);
+    eof_ = rows_.empty();
+    if (!controlsDisabled()) {
+        emit rowRemoved(index);
+        emit currentChanged(current_);
+    }
+    fire(events.afterDelete);
+    fire(events.afterScroll);
+}
+
+// --- cached updates -------------------------------------------------------
+
+void Dataset::setCachedUpdates(bool on)
+{
+    if (on == cachedUpdates_)
+        return;
+    if (!on && updatesPending())
+        throw DatasetError(name().toStdString() + ": há atualizações pendentes");
+    cachedUpdates_ = on;
+}
+
+UpdateStatus Dataset::updateStatus() const
+{
+    if (current_ < 0)
+        return UpdateStatus::Unmodified;
+    return rows_[size_t(current_)].status;
+}
+
+Dataset::Row* Dataset::findPending(quint64 id)
+{
+    for (auto& r : rows_)
+        if (r.id == id)
+            return &r;
+    for (auto& r : deleted_)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
+void Dataset::applyRow(const Row& row)
+{
+    if (!updateObject_)
+        throw DatasetError(name().toStdString() + ": não é possível alterar um conjunto de dados somente leitura");
+    const QString* sql = nullptr;
+    switch (row.status) {
+    case UpdateStatus::Modified: sql = &updateObject_->modifySql; break;
+    case UpdateStatus::Inserted: sql = &updateObject_->insertSql; break;
+    case UpdateStatus::Deleted: sql = &updateObject_->deleteSql; break;
+    case UpdateStatus::Unmodified: return;
+    }
+    if (sql->trimmed().isEmpty())
+        return;
+    const auto translated = translateParameters(*sql);
+    connection_->exec(translated.text, bindValues(translated, [&](const QString& paramName) -> QVariant {
+                          if (paramName.startsWith(QLatin1String("OLD_"))) {
+                              const int c = fieldIndex(paramName.mid(4));
+                              if (c < 0 || row.status == UpdateStatus::Inserted)
+                                  return {};
+                              return row.original.at(size_t(c));
+                          }
+                          const int c = fieldIndex(paramName);
+                          return c < 0 ? QVariant() : row.values.at(size_t(c));
+                      }));
+}
+
+void Dataset::applyUpdates()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!connection_)
+        throw DatasetError(name().toStdString() + ": sem conexão com o banco de dados");
+    for (quint64 id : pending_)
+        if (const Row* row = findPending(id))
+            applyRow(*row);
+}
+
+void Dataset::commitUpdates()
+{
+    for (auto& row : rows_) {
+        row.status = UpdateStatus::Unmodified;
+        row.original.clear();
+    }
+    deleted_.clear();
+    pending_.clear();
+}
+
+void Dataset::cancelUpdates()
+{
+    if (!active())
+        return;
+    if (editing())
+        cancel();
+    const quint64 currentId = bookmark();
+    std::vector<Row> kept;
+    kept.reserve(rows_.size() + deleted_.size());
+    for (auto& row : rows_) {
+        if (row.status == UpdateStatus::Inserted)
+            continue;
+        if (row.status == UpdateStatus::Modified)
+            row.values = row.original;
+        row.status = UpdateStatus::Unmodified;
+        row.original.clear();
+        kept.push_back(std::move(row));
+    }
+    // Deleted rows go back where they stood, earliest deletion last so that
+    // positions recorded against the shorter list still hold.
+    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        Row row = std::move(*it);
+        row.values = row.original;
+        row.original.clear();
+        row.status = UpdateStatus::Unmodified;
+        const auto at = std::min<size_t>(size_t(row.position), kept.size());
+        kept.insert(kept.begin() + qsizetype(at), std::move(row));
+    }
+    rows_ = std::move(kept);
+    deleted_.clear();
+    pending_.clear();
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == currentId; });
+    current_ = rows_.empty() ? -1 : it != rows_.end() ? int(it - rows_.begin()) : std::min(std::max(current_, 0), recordCount() - 1);
+    eof_ = bof_ = rows_.empty();
+    notifyReset();
+    if (!controlsDisabled())
+        emit currentChanged(current_);
+}
+
+} // namespace korva::db

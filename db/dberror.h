@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace korva::db {
+
+// A statement the server refused. what() is the server's full text ("ERROR:  ..."),
+// which the error dialog hands to the database for the user's message.
+class DbError : public std::runtime_error {
+public:
+    DbError(std::string sqlstate, std::string primary, const std::string& full, std::string detail = {})
+        : std::runtime_error(full), sqlstate_(std::move(sqlstate)), primary_(std::move(primary)),
+          detail_(std::move(detail)) {}
+
+    const std::string& sqlstate() const { return sqlstate_; }
+    // The message alone, without severity, detail or context.
+    const std::string& primary() const { return primary_; }
+    const std::string& detail() const { return detail_; }
+
+private:
+    std::string sqlstate_, primary_, detail_;
+};
+
+// Misuse of a dataset or query (wrong state, unknown field...): a programming
+// error, reported like the component library did.
+class DatasetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace korva::db
