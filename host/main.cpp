@@ -45,16 +45,23 @@ bool execParams(PGconn* conn, const char* sql, const std::vector<std::string>& v
 }
 
 // The enterprise system fills the session table with its connection
-// parameters before handing its connection over; the module consumes them.
+// parameters before handing its connection over; the module consumes them
+// (the integration connection opens a second session with the same server,
+// user and password). The table keeps each session's rows to that session.
 bool writeSessionParameters(PGconn* conn, const QString& company, const QString& language)
 {
-    const std::vector<std::pair<std::string, std::string>> rows = {
+    std::string server = std::string("host='") + PQhost(conn) + "' port=" + PQport(conn) + " dbname='" + PQdb(conn) + "'";
+    std::vector<std::pair<std::string, std::string>> rows = {
+        {"*BDE*SERVER NAME", server},
+        {"*BDE*USER NAME", PQuser(conn)},
         {"*BDE*SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"},
         {"*BDE*ENABLE BCD", "FALSE"},
         {"*BDE*ENABLE INTEGERS", "FALSE"},
         {"*BDE*DEFAULT COMPANY", company.toStdString()},
         {"*BDE*LANGUAGE", language.toStdString()},
     };
+    if (const char* password = PQpass(conn); password && *password)
+        rows.emplace_back("*BDE*PASSWORD", password);
     int order = 0;
     for (const auto& [name, value] : rows) {
         if (!execParams(conn, "insert into korva.korva_session (name, c_value, n_value) values ($1, $2, $3)",
