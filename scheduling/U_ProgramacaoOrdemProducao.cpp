@@ -1,7 +1,9 @@
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
-TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(PGconn* connection, QWidget* parent)
-    : QDialog(parent), connection_(connection)
+#include "module/U_DataModule_Library.h"
+
+TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(TDataModule_Library& dataModule, QWidget* parent)
+    : QDialog(parent), dataModule_(dataModule)
 {
     setObjectName(QStringLiteral("F_ProgramacaoOrdemProducao"));
     setWindowTitle(QStringLiteral("Programação de Produção"));

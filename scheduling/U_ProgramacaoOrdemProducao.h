@@ -2,15 +2,16 @@
 
 #include <QDialog>
 
-#include <libpq-fe.h>
+class TDataModule_Library;
 
 // The scheduling screen. For now the window frame the host opens; the order
-// list, planner and tabs are added on top of it.
+// list, planner and tabs are added on top of it. Its statements run on the
+// data module's Database1.
 class TF_ProgramacaoOrdemProducao : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_ProgramacaoOrdemProducao(PGconn* connection, QWidget* parent = nullptr);
+    explicit TF_ProgramacaoOrdemProducao(TDataModule_Library& dataModule, QWidget* parent = nullptr);
 
 private:
-    PGconn* connection_;
+    TDataModule_Library& dataModule_;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "module/database.h"
+#include "module/gridlocalizer.h"
+#include "module/langdispatcher.h"
+#include "module/stylerepository.h"
+
+#include <QObject>
+
+// The session data module: the one connection every screen runs on, the
+// language the forms follow, the grids' texts and styles. One instance lives
+// from the first call of the host to LibExit.
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject* owner = nullptr);
+    ~TDataModule_Library() override;
+
+    korva::module::Database Database1;
+    korva::module::LangDispatcher siLangDispatcher_Main;
+    korva::module::GridLocalizer cxLocalizer;
+    korva::module::StyleRepository Main_StyleRepository;
+
+    // Loads the grids' translation file when the host ships one.
+    void DataModuleCreate();
+    // Prepares a session Database1 opened itself: planner role, national
+    // settings, the default company.
+    void Database1AfterConnect();
+    // Makes the company the session's current company.
+    void SetEmpresa(double empresa);
+
+    // Consumes the parameters the host left in the session table: one
+    // "NAME=VALUE" line per row in their order; the rows are deleted.
+    QString readHostParameters();
+
+    // The parameter list Database1 starts with, until the host's replaces it.
+    static QStringList designTimeParameters();
+    static QString localizationFileName() { return QStringLiteral("traducaodevexpress.ini"); }
+};

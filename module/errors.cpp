@@ -1,0 +1,77 @@
+#include "module/errors.h"
+
+#include "module/dialogs.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace korva::module {
+
+namespace {
+
+ErrorHandler& installed()
+{
+    static ErrorHandler handler = showErrorMessage;
+    return handler;
+}
+
+} // namespace
+
+const char* SilentAbort::what() const noexcept
+{
+    return "Operação cancelada.";
+}
+
+void abortSilently()
+{
+    throw SilentAbort();
+}
+
+ErrorHandler setErrorHandler(ErrorHandler handler)
+{
+    if (!handler)
+        handler = showErrorMessage;
+    return std::exchange(installed(), std::move(handler));
+}
+
+// Stands in for the error dialog's Translate until that dialog exists: the
+// user sees the exception's own text, not yet the database's wording of it.
+void showErrorMessage(const std::exception& error)
+{
+    // Without an application object there is nowhere to show a dialog.
+    if (!QCoreApplication::instance()) {
+        std::fprintf(stderr, "korva_pcp: %s\n", error.what());
+        return;
+    }
+    Dialogs::current().messageDlg(QString::fromUtf8(error.what()), MsgType::Error, Ok);
+}
+
+void reportError(const std::exception& error) noexcept
+{
+    try {
+        installed()(error);
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "korva_pcp: %s (while reporting: %s)\n", failure.what(), error.what());
+    } catch (...) {
+        std::fprintf(stderr, "korva_pcp: failure while reporting: %s\n", error.what());
+    }
+}
+
+void guardSlot(const std::function<void()>& body) noexcept
+{
+    try {
+        body();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& error) {
+        reportError(error);
+    } catch (...) {
+        reportError(std::runtime_error("Erro desconhecido."));
+    }
+}
+
+} // namespace korva::module

@@ -1,0 +1,134 @@
+#include "module/library.h"
+
+#include "db/dataset.h"
+#include "module/U_DataModule_Library.h"
+#include "module/clock.h"
+#include "module/dialogs.h"
+#include "module/errors.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPointer>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace korva::module {
+
+namespace {
+
+// The non-modal screens belonged to the module's own application object and
+// went with it; here they go when the library is unloaded, before their code.
+struct OpenScreens {
+    std::vector<QPointer<QWidget>> forms;
+    ~OpenScreens()
+    {
+        if (QCoreApplication::instance())
+            for (const auto& form : forms)
+                delete form.data();
+    }
+};
+
+// Module-level references, in the order of creation.
+QPointer<QWidget> F_PesquisaGlobal5; // the search dialog, once it is built
+QPointer<QWidget> F_Erro;            // the error dialog, once it is built
+TDataModule_Library* DataModule_Library = nullptr;
+QPointer<TF_ProgramacaoOrdemProducao> F_ProgramacaoOrdemProducao;
+OpenScreens openScreens;
+
+// Each reference is cleared before its object goes, so nothing reaches a
+// half-destroyed one.
+template <class T>
+void release(QPointer<T>& reference)
+{
+    T* object = reference.data();
+    reference = nullptr;
+    delete object;
+}
+
+template <class T>
+void release(T*& reference)
+{
+    delete std::exchange(reference, nullptr);
+}
+
+QDateTime serverNow(Database& database)
+{
+    korva::db::Dataset q(&database.connection(), QStringLiteral("Q_Data"));
+    q.setSql(QStringLiteral("select localtimestamp(0) \"Data\""));
+    q.open();
+    return q.fieldByName(QStringLiteral("Data")).asDateTime();
+}
+
+} // namespace
+
+void libraryLoad()
+{
+    if (DataModule_Library)
+        return;
+    if (!QCoreApplication::instance())
+        throw std::logic_error("korva_pcp: the host has no application object");
+    // The search dialog (TF_PesquisaGlobal5) and then the error dialog
+    // (TF_Erro) are created here, in this order and before the data module,
+    // as soon as they exist.
+    DataModule_Library = new TDataModule_Library(qApp);
+    // Portuguese (Brazil) writes short dates as ShortDateFormat.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+TDataModule_Library* dataModuleLibrary()
+{
+    return DataModule_Library;
+}
+
+int languageOf(const QString& value)
+{
+    bool isInteger = false;
+    const int language = value.trimmed().toInt(&isInteger);
+    return isInteger ? language : 1;
+}
+
+void dbSync(PGconn* host)
+{
+    libraryLoad();
+    // TF_Erro.Translate takes over here once the error dialog exists.
+    setErrorHandler(showErrorMessage);
+    Database& database = DataModule_Library->Database1;
+    database.close();
+    database.connectWith(host);
+    database.setParamsText(DataModule_Library->readHostParameters());
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageOf(database.paramValue(QStringLiteral("LANGUAGE"))));
+}
+
+void openProgramacaoOrdemProducao(bool modal)
+{
+    libraryLoad();
+    auto form = std::make_unique<TF_ProgramacaoOrdemProducao>(*DataModule_Library);
+    F_ProgramacaoOrdemProducao = form.get();
+    if (!modal) {
+        // Closing a non-modal screen only hides it; it lives with the application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, form.get(), &QObject::deleteLater);
+        std::erase_if(openScreens.forms, [](const QPointer<QWidget>& f) { return f.isNull(); });
+        openScreens.forms.emplace_back(form.get());
+        form.release()->show();
+        return;
+    }
+    const QDateTime server = serverNow(DataModule_Library->Database1);
+    if (!clocksAgree(server, localNow())) {
+        Dialogs::current().messageDlg(QString::fromUtf8(clockWarning), MsgType::Warning, Ok);
+        return;
+    }
+    Dialogs::current().execModal(*form);
+}
+
+void libExit()
+{
+    release(F_PesquisaGlobal5);
+    release(F_Erro);
+    release(DataModule_Library);
+}
+
+} // namespace korva::module

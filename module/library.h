@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <libpq-fe.h>
+
+class TDataModule_Library;
+
+// The module's life as the host drives it through the three exports. Each
+// function throws what its steps throw; the exports guard them.
+namespace korva::module {
+
+// The short date format of every date the module turns into text or back
+// without a format of its own.
+inline constexpr char ShortDateFormat[] = "dd/MM/yyyy";
+
+inline constexpr char clockWarning[] = "Data/hora do servidor é muito diferente do computador local.";
+
+// What loading the library does. Widgets need the host's application
+// object, so it runs at the first call of the host instead; it does nothing
+// while the module-wide objects exist.
+void libraryLoad();
+// DBSync: runs on the host's session, with its parameters and language.
+void dbSync(PGconn* host);
+// Ex_F_ProgramacaoOrdemProducao: a new scheduling screen, modal or not.
+void openProgramacaoOrdemProducao(bool modal);
+// LibExit: frees the module-wide objects; a later call loads them again.
+void libExit();
+
+// The session data module while the library is loaded; null otherwise.
+TDataModule_Library* dataModuleLibrary();
+
+// The LANGUAGE parameter as a number; 1 when missing or not an integer.
+int languageOf(const QString& value);
+
+} // namespace korva::module
