@@ -50,6 +50,21 @@ void Database::close()
 {
     closeDatasets();
     connection_.reset();
+    autonomous_.reset();
+}
+
+korva::db::Connection* Database::autonomousConnection()
+{
+    if (!autonomous_) {
+        try {
+            auto own = korva::db::Connection::open(connectionString(*this));
+            own->exec("set role korva_user");
+            autonomous_ = std::move(own);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    return autonomous_.get();
 }
 
 korva::db::Connection& Database::connection()

@@ -49,6 +49,12 @@ public:
     // parameter list when nobody connected it yet.
     korva::db::Connection& connection();
 
+    // A second connection of the same user in autocommit, opened on first
+    // use from the parameter list: what commits on its own while the
+    // session's transaction is open (the audit entry). Null when it cannot
+    // be opened.
+    korva::db::Connection* autonomousConnection();
+
     // Datasets closed with the connection.
     void track(korva::db::Dataset& dataset);
     void closeDatasets();
@@ -60,6 +66,7 @@ private:
     QString alias_;
     QStringList params_;
     std::unique_ptr<korva::db::Connection> connection_;
+    std::unique_ptr<korva::db::Connection> autonomous_;
     std::vector<QPointer<korva::db::Dataset>> datasets_;
 };
 

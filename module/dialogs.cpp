@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -116,6 +117,12 @@ int QtDialogs::messageBox(const QString& text, const QString& title, BoxIcon ico
 int QtDialogs::execModal(QDialog& form)
 {
     return form.exec();
+}
+
+QString QtDialogs::saveFileName(const QString& title, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace korva::module

@@ -33,6 +33,9 @@ public:
     virtual int messageBox(const QString& text, const QString& title, BoxIcon icon, Buttons buttons) = 0;
     // Runs the form modally and returns its result.
     virtual int execModal(QDialog& form) = 0;
+    // Asks where to save a file; empty when the user cancels. The screens ask
+    // their own overwrite question, so this one asks none.
+    virtual QString saveFileName(const QString& title, const QString& filter) = 0;
 
     // The process-wide service; the Qt dialogs unless another is installed.
     static Dialogs& current();
@@ -47,6 +50,7 @@ public:
     int messageDlg(const QString& text, MsgType type, Buttons buttons) override;
     int messageBox(const QString& text, const QString& title, BoxIcon icon, Buttons buttons) override;
     int execModal(QDialog& form) override;
+    QString saveFileName(const QString& title, const QString& filter) override;
 
     // The box a message dialog shows, built but not run: the title of its
     // kind in the user's language and the standard buttons.

@@ -1,5 +1,9 @@
 #include "module/rotinas.h"
 
+#include "module/U_DataModule_Library.h"
+#include "module/dialogs.h"
+#include "module/library.h"
+
 #include <QMetaType>
 #include <QRegularExpression>
 
@@ -277,6 +281,33 @@ void GravaLogAuditoria(const Auditoria& a, const QString& log, const QString& ac
     } catch (...) {
         // The audit trail never makes the audited operation fail.
     }
+}
+
+namespace {
+bool telaListaCriada = false;
+} // namespace
+
+void RegistraTelaLista()
+{
+    telaListaCriada = true;
+}
+
+void GravaLogAuditoria(const QString& log, const QString& acao, const QString& tela)
+{
+    TDataModule_Library* dm = dataModuleLibrary();
+    if (!dm)
+        return;
+    Database& database = dm->Database1;
+    GravaLogAuditoria({&database.connection(), [&database] { return database.autonomousConnection(); }, telaListaCriada},
+                      log, acao, tela);
+}
+
+int ExecutaIntegracaoProtheus(const QString& tipoRecurso, const QString& documento, int operacao, const QString& extra)
+{
+    return ExecutaIntegracaoProtheus(dataModuleLibrary()->Database1.connection(), tipoRecurso, documento, operacao,
+                                     extra, [](const QString& texto) {
+                                         Dialogs::current().messageDlg(texto, MsgType::Information, Ok);
+                                     });
 }
 
 bool RegistroAlterado(db::Dataset* ds)

@@ -65,6 +65,9 @@ bool RecursoApiHabilitado(db::Connection& c, const QString& api, const QString& 
 int ExecutaIntegracaoProtheus(db::Connection& c, const QString& tipoRecurso, const QString& documento,
                               int operacao, const QString& extra,
                               const std::function<void(const QString&)>& informar);
+// The same on the module's session, the reason shown as an information dialog.
+int ExecutaIntegracaoProtheus(const QString& tipoRecurso, const QString& documento, int operacao,
+                              const QString& extra = {});
 
 // The audit entry: written only when the configuration asks for it
 // (ativa_log_auditoria = 0), the user is not the schema owner and a list
@@ -79,6 +82,9 @@ struct Auditoria {
     bool telaListaCriada = false;
 };
 void GravaLogAuditoria(const Auditoria& auditoria, const QString& log, const QString& acao, const QString& tela);
+// The same on the module's session; list screens register themselves first.
+void GravaLogAuditoria(const QString& log, const QString& acao, const QString& tela);
+void RegistraTelaLista();
 
 // Whether the current record differs from what was read.
 bool RegistroAlterado(db::Dataset* dataset);

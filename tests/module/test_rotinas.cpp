@@ -1,4 +1,5 @@
 // The shared routines against the real database.
+#include "module/library.h"
 #include "module/rotinas.h"
 #include "tests/support/fixture.h"
 
@@ -244,4 +245,27 @@ TEST(NomeEstacao, TerminalClientElseTheComputer)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NomeEstacao(QString::fromUtf8(c.client), "servidor-pcp-do-frigorifico"), c.expected) << c.client;
+}
+
+TEST_F(Rotinas, ModuleAuditEntryCommitsThroughItsOwnConnectionWhileTheHostRollsBack)
+{
+    exec(admin.get(), "delete from korva.config_korva");
+    exec(admin.get(), "insert into korva.config_korva (ativa_log_auditoria) values (0)");
+    const std::string info = TestDatabase::instance().conninfo(TestDatabase::planner());
+    auto param = [&](const std::string& key) {
+        const auto at = info.find(key + "=") + key.size() + 1;
+        return info.substr(at, info.find(' ', at) - at);
+    };
+    exec(raw.get(), "insert into korva.korva_session (name, c_value, n_value) values"
+                    " ('*BDE*SERVER NAME', $1, 1), ('*BDE*USER NAME', $2, 2)",
+         {"host=" + param("host") + " port=" + param("port") + " dbname=" + param("dbname"), param("user")});
+    libraryLoad();
+    dbSync(raw.get());
+    RegistraTelaLista();
+    conn->startTransaction();
+    GravaLogAuditoria("pelo módulo", "FECHAR", "TESTE_MODULO");
+    conn->rollback();
+    libExit();
+    EXPECT_EQ(*scalar(admin.get(), "select string_agg(observacao, ',') from korva.log_korva where form = 'TESTE_MODULO'"),
+              "pelo módulo");
 }

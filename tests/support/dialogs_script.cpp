@@ -87,6 +87,21 @@ int DialogScript::messageBox(const QString& text, const QString&, korva::module:
     return e->answer;
 }
 
+QString DialogScript::saveFileName(const QString& title, const QString&)
+{
+    auto e = next(false, QStringLiteral("save: ") + title);
+    return e ? e->path : QString();
+}
+
+DialogScript& DialogScript::expectSaveFile(const QString& title, const QString& path)
+{
+    Expectation e;
+    e.text = QStringLiteral("save: ") + title;
+    e.path = path;
+    expected_.push_back(std::move(e));
+    return *this;
+}
+
 int DialogScript::execModal(QDialog& form)
 {
     auto e = next(true, form.objectName());

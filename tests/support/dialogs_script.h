@@ -37,6 +37,8 @@ public:
     // runs against it (it closes it with accept(), reject() or done()), and
     // the form's result is the answer.
     DialogScript& expectModal(const QString& objectName, FormCallback callback);
+    // A save-file question with this title, answered with the path (empty: cancelled).
+    DialogScript& expectSaveFile(const QString& title, const QString& path);
 
     // Fails the test for every expectation still waiting, and forgets them.
     void verify();
@@ -46,6 +48,7 @@ public:
     int messageDlg(const QString& text, MsgType type, Buttons buttons) override;
     int messageBox(const QString& text, const QString& title, korva::module::BoxIcon icon, Buttons buttons) override;
     int execModal(QDialog& form) override;
+    QString saveFileName(const QString& title, const QString& filter) override;
 
 private:
     struct Expectation {
@@ -55,6 +58,7 @@ private:
         std::optional<MsgType> type;
         std::optional<Buttons> buttons;
         FormCallback callback;
+        QString path;
     };
     // The next expectation when it matches; fails the test otherwise.
     std::optional<Expectation> next(bool modal, const QString& text);
