@@ -6,6 +6,7 @@
 
 #include <QMetaType>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <stdexcept>
 
@@ -337,6 +338,11 @@ QString NomeEstacao(const QString& clientName, const QString& nomeComputador)
                                 || cliente == QLatin1String("MS Sans Serif") || cliente.size() < 4
                                 || cliente.contains(QLatin1Char('?')) || cliente.contains(QChar(0x00FF));
     return (usarComputador ? nomeComputador.left(16) : cliente).toUpper();
+}
+
+QString NomeEstacao()
+{
+    return NomeEstacao(qEnvironmentVariable("ClientName"), QSysInfo::machineHostName());
 }
 
 } // namespace korva::module

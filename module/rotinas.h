@@ -91,5 +91,7 @@ bool RegistroAlterado(db::Dataset* dataset);
 
 // Workstation name: the client of a terminal session, else the computer.
 QString NomeEstacao(const QString& clientName, const QString& nomeComputador);
+// The same for this workstation: the "ClientName" variable and the host name.
+QString NomeEstacao();
 
 } // namespace korva::module

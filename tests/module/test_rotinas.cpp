@@ -3,6 +3,8 @@
 #include "module/rotinas.h"
 #include "tests/support/fixture.h"
 
+#include <QSysInfo>
+
 #include <gtest/gtest.h>
 
 using namespace korva::module;
@@ -268,4 +270,13 @@ TEST_F(Rotinas, ModuleAuditEntryCommitsThroughItsOwnConnectionWhileTheHostRollsB
     libExit();
     EXPECT_EQ(*scalar(admin.get(), "select string_agg(observacao, ',') from korva.log_korva where form = 'TESTE_MODULO'"),
               "pelo módulo");
+}
+
+TEST(NomeEstacao, ThisWorkstationWithoutATerminalClientIsTheHostName)
+{
+    qunsetenv("ClientName");
+    EXPECT_EQ(NomeEstacao(), QSysInfo::machineHostName().left(16).toUpper());
+    qputenv("ClientName", "terminal-22");
+    EXPECT_EQ(NomeEstacao(), "TERMINAL-22");
+    qunsetenv("ClientName");
 }
