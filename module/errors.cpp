@@ -38,8 +38,8 @@ ErrorHandler setErrorHandler(ErrorHandler handler)
     return std::exchange(installed(), std::move(handler));
 }
 
-// Stands in for the error dialog's Translate until that dialog exists: the
-// user sees the exception's own text, not yet the database's wording of it.
+// The application's standard handling: the exception's own text. It serves
+// before the error dialog exists and when the error dialog itself fails.
 void showErrorMessage(const std::exception& error)
 {
     // Without an application object there is nowhere to show a dialog.
@@ -56,7 +56,13 @@ void reportError(const std::exception& error) noexcept
         installed()(error);
     } catch (const SilentAbort&) {
     } catch (const std::exception& failure) {
+        // The error dialog could not word it (the database may be gone): the
+        // standard handling shows why, and the log keeps both.
         std::fprintf(stderr, "korva_pcp: %s (while reporting: %s)\n", failure.what(), error.what());
+        try {
+            showErrorMessage(failure);
+        } catch (...) {
+        }
     } catch (...) {
         std::fprintf(stderr, "korva_pcp: failure while reporting: %s\n", error.what());
     }

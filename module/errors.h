@@ -21,14 +21,14 @@ using ErrorHandler = std::function<void(const std::exception&)>;
 ErrorHandler setErrorHandler(ErrorHandler handler);
 
 // Hands a failure to the installed handler; a failure of the handler itself
-// goes to the log, so reporting never throws.
+// is shown by the standard handling and logged, so reporting never throws.
 void reportError(const std::exception& error) noexcept;
 
 // Runs the body of a slot or event handler. Nothing leaves it: a silent abort
 // ends quietly, any other exception goes to the installed error handler.
 void guardSlot(const std::function<void()>& body) noexcept;
 
-// The standard handler: the exception's text as an error dialog of the
+// The standard handling: the exception's text as an error dialog of the
 // current Dialogs service.
 void showErrorMessage(const std::exception& error);
 

@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "module/U_DataModule_Library.h"
+#include "module/U_Erro.h"
 #include "module/clock.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
@@ -34,7 +35,7 @@ struct OpenScreens {
 
 // Module-level references, in the order of creation.
 QPointer<QWidget> F_PesquisaGlobal5; // the search dialog, once it is built
-QPointer<QWidget> F_Erro;            // the error dialog, once it is built
+QPointer<TF_Erro> F_Erro;
 TDataModule_Library* DataModule_Library = nullptr;
 QPointer<TF_ProgramacaoOrdemProducao> F_ProgramacaoOrdemProducao;
 OpenScreens openScreens;
@@ -71,12 +72,17 @@ void libraryLoad()
         return;
     if (!QCoreApplication::instance())
         throw std::logic_error("korva_pcp: the host has no application object");
-    // The search dialog (TF_PesquisaGlobal5) and then the error dialog
-    // (TF_Erro) are created here, in this order and before the data module,
-    // as soon as they exist.
+    // The search dialog (TF_PesquisaGlobal5) comes first here once it exists,
+    // then the error dialog, then the data module.
+    F_Erro = new TF_Erro([]() -> korva::db::Connection& { return DataModule_Library->Database1.connection(); });
     DataModule_Library = new TDataModule_Library(qApp);
     // Portuguese (Brazil) writes short dates as ShortDateFormat.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+TF_Erro* errorDialog()
+{
+    return F_Erro.data();
 }
 
 TDataModule_Library* dataModuleLibrary()
@@ -94,8 +100,12 @@ int languageOf(const QString& value)
 void dbSync(PGconn* host)
 {
     libraryLoad();
-    // TF_Erro.Translate takes over here once the error dialog exists.
-    setErrorHandler(showErrorMessage);
+    setErrorHandler([](const std::exception& error) {
+        if (F_Erro)
+            F_Erro->Translate(error);
+        else
+            showErrorMessage(error);
+    });
     Database& database = DataModule_Library->Database1;
     database.close();
     database.connectWith(host);

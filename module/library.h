@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 class TDataModule_Library;
+class TF_Erro;
 
 // The module's life as the host drives it through the three exports. Each
 // function throws what its steps throw; the exports guard them.
@@ -29,6 +30,8 @@ void libExit();
 
 // The session data module while the library is loaded; null otherwise.
 TDataModule_Library* dataModuleLibrary();
+// The error dialog, from library load to LibExit.
+TF_Erro* errorDialog();
 
 // The LANGUAGE parameter as a number; 1 when missing or not an integer.
 int languageOf(const QString& value);

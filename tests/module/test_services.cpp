@@ -86,8 +86,10 @@ TEST(GuardSlot, WithoutAnInstalledHandlerTheFailureIsShownAsAnErrorDialog)
     guardSlot([] { throw std::runtime_error("Falhou a gravação."); });
 }
 
-TEST(GuardSlot, AFailingHandlerDoesNotEscapeTheSlot)
+TEST(GuardSlot, AFailingHandlerDoesNotEscapeTheSlotAndItsFailureIsShown)
 {
+    DialogScript dialogs;
+    dialogs.expectMessage("handler broken", MsgType::Error, Ok, Ok);
     auto previous = setErrorHandler([](const std::exception&) { throw std::logic_error("handler broken"); });
     EXPECT_NO_THROW(guardSlot([] { throw std::runtime_error("original"); }));
     setErrorHandler(previous);
