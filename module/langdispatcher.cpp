@@ -1,6 +1,7 @@
 #include "module/langdispatcher.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 
 namespace korva::module {
@@ -8,16 +9,17 @@ namespace korva::module {
 namespace {
 
 struct LanguageFiles {
-    const char* qtFile;     // Qt's catalogue; empty where Qt's texts are already right
-    const char* moduleFile; // the module's; empty for the language it is written in
+    const char* qtFile;        // Qt's catalogue; empty where Qt's texts are already right
+    const char* moduleFile;    // the module's; empty for the language it is written in
+    const char* frameworkFile; // the base forms', likewise
 };
 
 LanguageFiles filesOf(int language)
 {
     switch (language) {
-    case LangDispatcher::Spanish: return {"qtbase_es", "korva_pcp_es"};
-    case LangDispatcher::English: return {"", "korva_pcp_en"};
-    default: return {"qtbase_pt_BR", ""};
+    case LangDispatcher::Spanish: return {"qtbase_es", "korva_pcp_es", "korva_framework_es"};
+    case LangDispatcher::English: return {"", "korva_pcp_en", "korva_framework_en"};
+    default: return {"qtbase_pt_BR", "", ""};
     }
 }
 
@@ -39,6 +41,12 @@ void LangDispatcher::setActiveLanguage(int language)
     const LanguageFiles files = filesOf(language);
     install(qtTexts_, QString::fromLatin1(files.qtFile), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     install(moduleTexts_, QString::fromLatin1(files.moduleFile), QStringLiteral(":/i18n"));
+    // A program without the base forms carries no catalogue of theirs.
+    const QString framework = QString::fromLatin1(files.frameworkFile);
+    if (QFile::exists(QStringLiteral(":/i18n/%1.qm").arg(framework)))
+        install(frameworkTexts_, framework, QStringLiteral(":/i18n"));
+    else
+        frameworkTexts_.reset();
     active_ = language;
     emit languageChanged(active_);
 }

@@ -31,9 +31,10 @@ private:
     void install(std::unique_ptr<QTranslator>& slot, const QString& file, const QString& folder);
 
     int active_ = Portuguese;
-    // Qt's own texts (standard buttons) and the module's.
+    // Qt's own texts (standard buttons), the module's and the base forms'.
     std::unique_ptr<QTranslator> qtTexts_;
     std::unique_ptr<QTranslator> moduleTexts_;
+    std::unique_ptr<QTranslator> frameworkTexts_;
 };
 
 } // namespace korva::module

@@ -1,0 +1,48 @@
+#include "framework/C_Global_Form5.h"
+
+#include "module/controles.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QVBoxLayout>
+
+TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Global_Form5"));
+    const korva::framework::BarraFerramentas barra = korva::framework::criaBarraFerramentas(this);
+    Panel_ToolBar = barra.Panel_ToolBar;
+    Panel_TopToolBar = barra.Panel_TopToolBar;
+    ToolBar1 = barra.ToolBar1;
+    Bevel_Panel = barra.Bevel_Panel;
+    clientArea_ = new QWidget(this);
+    clientArea_->setObjectName(QStringLiteral("clientArea"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel_ToolBar);
+    layout->addWidget(clientArea_, 1);
+    retranslate();
+}
+
+void TF_Global_Form5::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void TF_Global_Form5::showEvent(QShowEvent* event)
+{
+    // Descendants add buttons after the base built the bar.
+    korva::module::OrganizaBarraFerramentas(ToolBar1);
+    QDialog::showEvent(event);
+}
+
+void TF_Global_Form5::retranslate()
+{
+    // The placeholder follows the language; a descendant's own caption stays.
+    if (windowTitle().isEmpty() || windowTitle() == placeholder_) {
+        placeholder_ = tr("<Inserir um Título>");
+        setWindowTitle(placeholder_);
+    }
+}
