@@ -110,7 +110,7 @@ bool visivel(const QWidget* controle)
 
 bool ehGradeDados(const QObject* objeto)
 {
-    return objeto && objeto->inherits("korva::framework::DBGrid");
+    return objeto && (objeto->inherits("korva::framework::DBGrid") || objeto->inherits("korva::framework::DBGroupedGrid"));
 }
 
 bool gradeSomenteLeitura(const QObject* grade)
