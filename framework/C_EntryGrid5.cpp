@@ -1,11 +1,15 @@
 #include "framework/C_EntryGrid5.h"
 
+#include "framework/C_FiltroGlobal2.h"
+#include "framework/U_Listagem5.h"
+#include "framework/U_Preview.h"
 #include "framework/dataaware.h"
 #include "framework/forms_keys.h"
 #include "framework/forms_session.h"
 #include "framework/forms_sort.h"
 #include "framework/forms_toolbar.h"
 #include "module/controles.h"
+#include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
 
@@ -197,6 +201,55 @@ void TF_EntryGrid5::B_LocalizaClick()
             edit->commitPending();
         ativo->clearFocus();
     }
+}
+
+namespace {
+
+// The criteria rows of one dataset into another, emptied first, field by
+// field by position.
+void copiaCriterios(korva::db::Dataset& origem, korva::db::Dataset& destino)
+{
+    destino.close();
+    destino.open();
+    if (!origem.active())
+        return;
+    origem.checkBrowseMode();
+    for (int linha = 0; linha < origem.recordCount(); ++linha) {
+        destino.append();
+        for (int campo = 0; campo < std::min(origem.fieldCount(), destino.fieldCount()); ++campo)
+            destino.field(campo).setValue(origem.value(linha, campo));
+        destino.post();
+    }
+}
+
+} // namespace
+
+void TF_EntryGrid5::B_FiltroClick()
+{
+    auto dialogo = std::make_unique<TF_FiltroGlobal2>(connection(), this);
+    F_FiltroGlobal2 = dialogo.get();
+    copiaCriterios(Q_Criterio_Filtro2, dialogo->Q_Criterio);
+    dialogo->Filtro(MainTable);
+    if (dialogo->OK)
+        copiaCriterios(dialogo->Q_Criterio, Q_Criterio_Filtro2);
+}
+
+void TF_EntryGrid5::B_PrintClick()
+{
+    const auto [grade, tipo] = Grid          ? std::pair{Grid, TF_Listagem5::Grade::Dados}
+                               : cxGridTV    ? std::pair{cxGridTV, TF_Listagem5::Grade::Tabela}
+                                             : std::pair{cxGridBandTV, TF_Listagem5::Grade::Bandas};
+    if (!grade)
+        return;
+    TF_Listagem5 listagem(&connection());
+    listagem.CriaRelatorio(grade, tipo);
+    listagem.QRLabel1->setText(TituloListagem());
+    auto& dialogos = korva::module::Dialogs::current();
+    korva::report::TF_Preview preview(this, [&dialogos](QDialog& janela) { return dialogos.execModal(janela); });
+    preview.setErrorHandler([&dialogos](const QString& texto) {
+        dialogos.messageDlg(texto, korva::module::MsgType::Error, korva::module::Ok);
+    });
+    preview.Execute(listagem);
 }
 
 void TF_EntryGrid5::B_SairClick()

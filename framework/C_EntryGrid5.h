@@ -86,10 +86,12 @@ public slots:
     virtual void B_AlteraClick() {}
     virtual void B_ExcluiClick() {}
     virtual void B_LocalizaClick();
-    // Filter dialog and listing come with the filter and listing screens;
-    // until then the buttons are there and do nothing.
-    virtual void B_FiltroClick() {}
-    virtual void B_PrintClick() {}
+    // The filter dialog on MainTable; the criteria stay for the next
+    // opening when a filter was applied.
+    virtual void B_FiltroClick();
+    // The listing of the grid (Grid, else cxGridTV, else cxGridBandTV) in
+    // the preview; nothing without a grid.
+    virtual void B_PrintClick();
     virtual void B_SairClick();
 
 protected:

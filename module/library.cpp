@@ -33,8 +33,10 @@ struct OpenScreens {
     }
 };
 
+SearchDialogFactory searchDialogFactory = nullptr;
+
 // Module-level references, in the order of creation.
-QPointer<QWidget> F_PesquisaGlobal5; // the search dialog, once it is built
+QPointer<QWidget> F_PesquisaGlobal5;
 QPointer<TF_Erro> F_Erro;
 TDataModule_Library* DataModule_Library = nullptr;
 QPointer<TF_ProgramacaoOrdemProducao> F_ProgramacaoOrdemProducao;
@@ -72,12 +74,24 @@ void libraryLoad()
         return;
     if (!QCoreApplication::instance())
         throw std::logic_error("korva_pcp: the host has no application object");
-    // The search dialog (TF_PesquisaGlobal5) comes first here once it exists,
-    // then the error dialog, then the data module.
+    // The search dialog first, then the error dialog, then the data module;
+    // LibExit frees them in the same order.
+    if (searchDialogFactory && !F_PesquisaGlobal5)
+        F_PesquisaGlobal5 = searchDialogFactory();
     F_Erro = new TF_Erro([]() -> korva::db::Connection& { return DataModule_Library->Database1.connection(); });
     DataModule_Library = new TDataModule_Library(qApp);
     // Portuguese (Brazil) writes short dates as ShortDateFormat.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+void setSearchDialogFactory(SearchDialogFactory factory)
+{
+    searchDialogFactory = factory;
+}
+
+QWidget* searchDialog()
+{
+    return F_PesquisaGlobal5.data();
 }
 
 TF_Erro* errorDialog()

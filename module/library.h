@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+class QWidget;
 class TDataModule_Library;
 class TF_Erro;
 
@@ -27,6 +28,16 @@ void dbSync(PGconn* host);
 void openProgramacaoOrdemProducao(bool modal);
 // LibExit: frees the module-wide objects; a later call loads them again.
 void libExit();
+
+// The search dialog (TF_PesquisaGlobal5) belongs to the lookups library,
+// which is built on this one and so cannot be named here: the module's
+// shared library hands over its builder when the host loads it (tests that
+// want the dialog do the same), and library load calls it before anything
+// else. Without a builder there is no search dialog.
+using SearchDialogFactory = QWidget* (*)();
+void setSearchDialogFactory(SearchDialogFactory factory);
+// The search dialog, from library load to LibExit; null otherwise.
+QWidget* searchDialog();
 
 // The session data module while the library is loaded; null otherwise.
 TDataModule_Library* dataModuleLibrary();

@@ -127,6 +127,7 @@ TEST_F(ListScreen, MenuShortcutsClickTheirButtonsAndFollowTheirState)
     // The list's own B_NovoClick would open the record screen.
     lista->B_Novo->disconnect(lista.get());
     QTest::keyClick(lista->GridMae, Qt::Key_Insert);
+    script.expectModal("F_FiltroGlobal2", [](QDialog& d) { d.reject(); });
     QTest::keyClick(lista->GridMae, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(novos, 1);
     EXPECT_EQ(filtros, 1);
