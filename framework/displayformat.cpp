@@ -1,263 +1,38 @@
 #include "framework/displayformat.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-
 namespace korva::framework {
 
-namespace {
-
-bool isCoreChar(QChar c)
-{
-    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
-}
-
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('\'') || c == QLatin1Char('"');
-}
-
-// Splits on ';' outside quotes.
-QStringList splitSections(const QString& format)
-{
-    QStringList sections;
-    QString current;
-    QChar quote;
-    for (const QChar c : format) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            sections << current;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    sections << current;
-    return sections;
-}
-
-QString unquote(const QString& text)
-{
-    QString out;
-    QChar quote;
-    for (const QChar c : text) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
-        } else if (isQuote(c)) {
-            quote = c;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The value's decimal digits "III.FFF" with exactly `decimals` fraction
-// digits. The runtime the screens were written for rounded the 15
-// significant digits of a double, halves away from zero, so 2.675 shows as
-// 2,68 even though the double is a hair below it.
-QString roundedDigits(double value, int decimals)
-{
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    const std::string text(buf, res.ptr);
-    const auto e = text.find('e');
-    std::string mantissa = text.substr(0, 1) + text.substr(2, e - 2); // 15 digits
-    int exponent = std::stoi(text.substr(e + 1));
-    if (value == 0)
-        exponent = 0;
-    // Digits kept: the integer digits plus the decimals.
-    const int keep = exponent + 1 + decimals;
-    if (keep < 0) {
-        mantissa = "0";
-        exponent = 0;
-    } else if (keep < int(mantissa.size())) {
-        const bool up = mantissa[size_t(keep)] >= '5';
-        mantissa.resize(size_t(keep));
-        if (up) {
-            int i = keep - 1;
-            for (; i >= 0 && mantissa[size_t(i)] == '9'; --i)
-                mantissa[size_t(i)] = '0';
-            if (i >= 0) {
-                ++mantissa[size_t(i)];
-            } else {
-                mantissa.insert(mantissa.begin(), '1');
-                ++exponent;
-            }
-        }
-        if (mantissa.empty()) {
-            mantissa = "0";
-            exponent = 0;
-        }
-    }
-    // Place the decimal point.
-    std::string integer, fraction;
-    for (int pos = 0; pos < int(mantissa.size()); ++pos) {
-        const int power = exponent - pos; // 10^power for this digit
-        if (power >= 0)
-            integer += mantissa[size_t(pos)];
-        else if (-power <= decimals) {
-            fraction.resize(size_t(-power - 1), '0');
-            fraction += mantissa[size_t(pos)];
-        }
-    }
-    if (exponent - int(mantissa.size()) + 1 > 0)
-        integer.append(size_t(exponent - int(mantissa.size()) + 1), '0');
-    if (exponent < 0)
-        integer = "0";
-    fraction.resize(size_t(decimals), '0');
-    return QString::fromLatin1(integer.c_str()) + QLatin1Char('.') + QString::fromLatin1(fraction.c_str());
-}
-
-bool allZero(const QString& digits)
-{
-    for (const QChar c : digits)
-        if (c.isDigit() && c != QLatin1Char('0'))
-            return false;
-    return true;
-}
-
-bool looksLikeDate(const QString& format)
-{
-    const QString plain = unquote(format).toLower();
-    if (plain.contains(QLatin1Char('0')) || plain.contains(QLatin1Char('#')))
-        return false;
-    for (const QChar c : plain)
-        if (QStringLiteral("dmyhnsz").contains(c))
-            return true;
-    return false;
-}
-
-} // namespace
-
-DisplayFormat::DisplayFormat(const QString& format) : source_(format)
-{
-    if (format.isEmpty() || looksLikeDate(format))
-        return;
-    for (const QString& text : splitSections(format))
-        sections_.push_back(parseSection(text));
-}
-
-DisplayFormat::Section DisplayFormat::parseSection(const QString& text)
-{
-    // Literal text before the first and after the last digit placeholder;
-    // literals between placeholders are rare enough to go to the end.
-    Section s;
-    s.empty = text.isEmpty();
-    int first = -1, last = -1;
-    QChar quote;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (isCoreChar(c)) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0) {
-        s.prefix = unquote(text);
-        return s;
-    }
-    s.prefix = unquote(text.left(first));
-    s.suffix = unquote(text.mid(last + 1));
-    bool afterPoint = false;
-    for (int i = first; i <= last; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('.')) {
-            afterPoint = true;
-        } else if (c == QLatin1Char(',')) {
-            s.grouping = s.grouping || !afterPoint;
-        } else if (c == QLatin1Char('0')) {
-            if (afterPoint)
-                s.minDecimals = ++s.maxDecimals;
-            else
-                ++s.minInteger;
-        } else if (c == QLatin1Char('#')) {
-            if (afterPoint)
-                ++s.maxDecimals;
-        }
-    }
-    return s;
-}
-
-QString DisplayFormat::applySection(const Section& s, const QString& digits, const QLocale& locale) const
-{
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    QString integer = digits.left(point);
-    QString fraction = digits.mid(point + 1);
-    while (!integer.isEmpty() && integer[0] == QLatin1Char('0'))
-        integer.remove(0, 1);
-    while (integer.size() < s.minInteger)
-        integer.prepend(QLatin1Char('0'));
-    if (s.grouping && integer.size() > 3) {
-        const QString separator = locale.groupSeparator();
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, separator);
-    }
-    while (fraction.size() > s.minDecimals && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    QString out = s.prefix + integer;
-    if (!fraction.isEmpty())
-        out += locale.decimalPoint() + fraction;
-    return out + s.suffix;
-}
+DisplayFormat::DisplayFormat(const QString& format) : format_(format) {}
 
 QString DisplayFormat::formatNumber(double value, const QLocale& locale) const
 {
-    if (sections_.empty())
+    // Without a number format the grid shows what the dataset shows.
+    if (!format_.hasNumberSections())
         return db::displayText(value, db::FieldType::Float);
-    if (!std::isfinite(value))
-        return locale.toString(value);
-    const Section& positive = sections_[0];
-    const bool negative = value < 0;
-    const Section* section = &positive;
-    if (negative && sections_.size() > 1 && !sections_[1].empty)
-        section = &sections_[1];
-    QString digits = roundedDigits(std::fabs(value), section->maxDecimals);
-    if (allZero(digits) && sections_.size() > 2 && !sections_[2].empty) {
-        section = &sections_[2];
-        digits = roundedDigits(0, section->maxDecimals);
-        return applySection(*section, digits, locale);
-    }
-    QString text = applySection(*section, digits, locale);
-    if (negative && section == &positive && !allZero(digits))
-        text.prepend(QLatin1Char('-'));
-    return text;
+    return format_.formatNumber(value, locale);
 }
 
 QString DisplayFormat::formatDateTime(const QDateTime& value) const
 {
-    return value.toString(qtDateFormat(source_));
+    return format_.formatDateTime(value, QLocale());
 }
 
 QString DisplayFormat::text(const QVariant& value, db::FieldType type, const QLocale& locale) const
 {
     if (value.isNull() || !value.isValid())
         return {};
-    if (source_.isEmpty())
+    if (isEmpty())
         return db::displayText(value, type);
     switch (type) {
     case db::FieldType::Float:
         return formatNumber(value.toDouble(), locale);
     case db::FieldType::Date:
-        return value.toDate().startOfDay().toString(qtDateFormat(source_));
+        return format_.formatDateTime(value.toDate().startOfDay(), locale);
     case db::FieldType::DateTime:
-        return formatDateTime(value.toDateTime());
+        return format_.formatDateTime(value.toDateTime(), locale);
     case db::FieldType::Time:
-        return value.toTime().toString(qtDateFormat(source_));
+        // A time is a date-time on the old runtime's day zero.
+        return format_.formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()), locale);
     default:
         return db::displayText(value, type);
     }
@@ -265,105 +40,12 @@ QString DisplayFormat::text(const QVariant& value, db::FieldType type, const QLo
 
 QString DisplayFormat::excelFormat() const
 {
-    if (source_.isEmpty())
-        return {};
-    if (sections_.empty()) // a date format: minutes are "mm" after hours there
-        return unquote(source_).replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
-    QStringList parts;
-    for (const Section& s : sections_) {
-        QString integer;
-        if (s.grouping)
-            integer = s.minInteger > 0 ? QStringLiteral("#,##") + QString(s.minInteger, QLatin1Char('0'))
-                                       : QStringLiteral("#,###");
-        else
-            integer = s.minInteger > 0 ? QString(s.minInteger, QLatin1Char('0')) : QStringLiteral("#");
-        QString part = integer;
-        if (s.maxDecimals > 0)
-            part += QLatin1Char('.') + QString(s.minDecimals, QLatin1Char('0'))
-                    + QString(s.maxDecimals - s.minDecimals, QLatin1Char('#'));
-        // Signs, brackets and blanks stand for themselves in a spreadsheet
-        // format; anything else is quoted.
-        auto quoted = [](const QString& t) {
-            const bool plain = std::all_of(t.begin(), t.end(), [](QChar c) {
-                return QStringLiteral("$-+/():!^&'~{}<>= ").contains(c);
-            });
-            return plain ? t : QLatin1Char('"') + t + QLatin1Char('"');
-        };
-        parts << quoted(s.prefix) + part + quoted(s.suffix);
-    }
-    return parts.join(QLatin1Char(';'));
+    return format_.excelFormat();
 }
 
 QString formatFloat(const QString& format, double value, const QLocale& locale)
 {
     return DisplayFormat(format).formatNumber(value, locale);
-}
-
-QString excelNumberFormat(const QString& format)
-{
-    return DisplayFormat(format).excelFormat();
-}
-
-namespace {
-
-// One run of the same letter in a date format.
-QString dateToken(QChar letter, int count, bool afterHour, bool twelveHour)
-{
-    switch (letter.toLower().unicode()) {
-    case 'y': return count <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-    case 'm':
-        if (afterHour)
-            return count == 1 ? QStringLiteral("m") : QStringLiteral("mm");
-        return QString(std::min(count, 4), QLatin1Char('M'));
-    case 'n': return count == 1 ? QStringLiteral("m") : QStringLiteral("mm");
-    case 'd':
-        if (count == 5)
-            return QStringLiteral("dd/MM/yyyy");
-        return QString(std::min(count, 4), QLatin1Char('d'));
-    case 'h': return QString(std::min(count, 2), twelveHour ? QLatin1Char('h') : QLatin1Char('H'));
-    case 's': return count == 1 ? QStringLiteral("s") : QStringLiteral("ss");
-    case 'z': return QStringLiteral("zzz");
-    case 'c': return QStringLiteral("dd/MM/yyyy HH:mm:ss");
-    default: return QLatin1Char('\'') + QString(count, letter) + QLatin1Char('\'');
-    }
-}
-
-} // namespace
-
-QString qtDateFormat(const QString& format)
-{
-    const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < format.size();) {
-        const QChar c = format[i];
-        if (isQuote(c)) {
-            const int end = int(format.indexOf(c, i + 1));
-            const QString literal = format.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            out += QLatin1Char('\'') + literal + QLatin1Char('\'');
-            i = end < 0 ? int(format.size()) : end + 1;
-            continue;
-        }
-        if (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-            out += QStringLiteral("AP");
-            i += 5;
-            continue;
-        }
-        if (!c.isLetter()) {
-            out += c;
-            ++i;
-            continue;
-        }
-        int count = 1;
-        while (i + count < format.size() && format[i + count].toLower() == c.toLower())
-            ++count;
-        out += dateToken(c, count, afterHour, twelveHour);
-        const QChar lower = c.toLower();
-        // Only the letter right after the hour reads "m" as minutes.
-        afterHour = lower == QLatin1Char('h');
-        i += count;
-    }
-    return out;
 }
 
 } // namespace korva::framework

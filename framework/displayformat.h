@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/displayformat.h"
 #include "db/dataset.h"
 
 #include <QLocale>
@@ -11,18 +12,21 @@ namespace korva::framework {
 // A display format as the screens were designed with it: numbers in the
 // component library's notation ("#,0.000", ",0", "0.00;-0.00", "Total:,0"),
 // dates and times in its date notation ("dd/mm/yyyy", "dd/mm/yyyy hh:nn").
-// Parsed once, applied to every cell of a column.
+// Parsed once, applied to every cell of a column. The engine is
+// core::DisplayFormat, shared with the reports; what is the grid's own is
+// the text without a format, which is the dataset's display text.
 class DisplayFormat {
 public:
     DisplayFormat() = default;
     explicit DisplayFormat(const QString& format);
 
-    bool isEmpty() const { return source_.isEmpty(); }
-    const QString& source() const { return source_; }
+    bool isEmpty() const { return format_.source().isEmpty(); }
+    const QString& source() const { return format_.source(); }
 
     // A number in the locale's separators; halves away from zero after the
     // value is taken to 15 significant digits, as the old runtime did.
     QString formatNumber(double value, const QLocale& locale = QLocale()) const;
+    // Day and month names in the default locale.
     QString formatDateTime(const QDateTime& value) const;
     // A field value as the grid shows it: empty for null, the shared
     // display texts when there is no format.
@@ -32,24 +36,13 @@ public:
     QString excelFormat() const;
 
 private:
-    struct Section {
-        QString prefix, suffix;
-        int minInteger = 0;
-        bool grouping = false;
-        int minDecimals = 0, maxDecimals = 0;
-        bool empty = false; // "0.00;;0": the positive section stands in
-    };
-    static Section parseSection(const QString& text);
-    QString applySection(const Section& section, const QString& digits, const QLocale& locale) const;
-
-    QString source_;
-    std::vector<Section> sections_;
+    core::DisplayFormat format_;
 };
 
 // One-off helpers over DisplayFormat.
 QString formatFloat(const QString& format, double value, const QLocale& locale = QLocale());
-QString excelNumberFormat(const QString& format);
+using core::excelNumberFormat;
 // A date format of the component library in Qt's notation ("dd/mm/yyyy hh:nn" → "dd/MM/yyyy HH:mm").
-QString qtDateFormat(const QString& format);
+using core::qtDateFormat;
 
 } // namespace korva::framework

@@ -8,6 +8,7 @@ namespace korva::report {
 
 // Display formats as the Delphi reports wrote them, with Brazilian
 // separators (1.234,500), so that the old layouts' format strings carry over.
+// The engine is core::DisplayFormat, the one the grids use too.
 
 // FormatFloat: up to three sections "positive;negative;zero"; '0' a digit
 // always shown, '#' a digit shown when significant, ',' in the integer part
