@@ -4,6 +4,7 @@
 #include "lookups/C_PesquisaGlobal5.h"
 #include "module/errors.h"
 #include "module/library.h"
+#include "scheduling/programacao_fabrica.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ namespace {
 // loading this library tells library load how to build it, before the host
 // can call anything.
 const bool pesquisaInstalada = (korva::lookups::instalaPesquisaGlobal(), true);
+const bool programacaoInstalada = (korva::scheduling::instalaProgramacaoOrdemProducao(), true);
 
 } // namespace
 

@@ -6,9 +6,9 @@
 #include "module/clock.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
-#include "scheduling/U_ProgramacaoOrdemProducao.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLocale>
 #include <QPointer>
 
@@ -34,12 +34,13 @@ struct OpenScreens {
 };
 
 SearchDialogFactory searchDialogFactory = nullptr;
+ScheduleScreenFactory scheduleScreenFactory = nullptr;
 
 // Module-level references, in the order of creation.
 QPointer<QWidget> F_PesquisaGlobal5;
 QPointer<TF_Erro> F_Erro;
 TDataModule_Library* DataModule_Library = nullptr;
-QPointer<TF_ProgramacaoOrdemProducao> F_ProgramacaoOrdemProducao;
+QPointer<QDialog> F_ProgramacaoOrdemProducao;
 OpenScreens openScreens;
 
 // Each reference is cleared before its object goes, so nothing reaches a
@@ -66,7 +67,21 @@ QDateTime serverNow(Database& database)
     return q.fieldByName(QStringLiteral("Data")).asDateTime();
 }
 
+// The window frame the host opens when no screen builder was handed over.
+QDialog* bareScreen()
+{
+    auto* form = new QDialog;
+    form->setObjectName(QStringLiteral("F_ProgramacaoOrdemProducao"));
+    form->setWindowTitle(QStringLiteral("Programação de Produção"));
+    return form;
+}
+
 } // namespace
+
+void setScheduleScreenFactory(ScheduleScreenFactory factory)
+{
+    scheduleScreenFactory = factory;
+}
 
 void libraryLoad()
 {
@@ -130,7 +145,8 @@ void dbSync(PGconn* host)
 void openProgramacaoOrdemProducao(bool modal)
 {
     libraryLoad();
-    auto form = std::make_unique<TF_ProgramacaoOrdemProducao>(*DataModule_Library);
+    auto form = std::unique_ptr<QDialog>(scheduleScreenFactory ? scheduleScreenFactory(*DataModule_Library)
+                                                               : bareScreen());
     F_ProgramacaoOrdemProducao = form.get();
     if (!modal) {
         // Closing a non-modal screen only hides it; it lives with the application.

@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+class QDialog;
 class QWidget;
 class TDataModule_Library;
 class TF_Erro;
@@ -38,6 +39,12 @@ using SearchDialogFactory = QWidget* (*)();
 void setSearchDialogFactory(SearchDialogFactory factory);
 // The search dialog, from library load to LibExit; null otherwise.
 QWidget* searchDialog();
+
+// The scheduling screen is built above the forms, like the search dialog:
+// the shared library hands over its builder at load time. Without one the
+// host gets the bare window frame, enough for the opening checks.
+using ScheduleScreenFactory = QDialog* (*)(TDataModule_Library& dataModule);
+void setScheduleScreenFactory(ScheduleScreenFactory factory);
 
 // The session data module while the library is loaded; null otherwise.
 TDataModule_Library* dataModuleLibrary();

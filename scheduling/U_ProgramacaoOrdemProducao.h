@@ -1,17 +1,124 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/C_EntryGrid5.h"
 
+class QDateEdit;
+class QLabel;
+class QRadioButton;
+class QTabWidget;
 class TDataModule_Library;
 
-// The scheduling screen. For now the window frame the host opens; the order
-// list, planner and tabs are added on top of it. Its statements run on the
-// data module's Database1.
-class TF_ProgramacaoOrdemProducao : public QDialog {
+namespace korva::framework {
+class DBGrid;
+class DBGroupedGrid;
+class DBLookupComboBox;
+class DataSource;
+class DatasetModel;
+} // namespace korva::framework
+namespace korva::scheduling {
+class WeekPlanner;
+class DBWeekSource;
+} // namespace korva::scheduling
+
+// The scheduling screen: the orders of one production line, generic ones in
+// a grid, scheduled ones on the week planner, industrialised ones in a
+// banded grid over a period. Its statements run on the data module's
+// Database1.
+class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
     Q_OBJECT
 public:
     explicit TF_ProgramacaoOrdemProducao(TDataModule_Library& dataModule, QWidget* parent = nullptr);
+    ~TF_ProgramacaoOrdemProducao() override;
+
+    korva::db::Dataset Q_Empresa;
+    korva::db::Dataset Q_Parametros;
+    korva::db::Dataset Q_Funcionario;
+    korva::db::Dataset Q_TabelaMae;
+    korva::db::UpdateObject UPD_TabelaMae;
+    korva::framework::DataSource* DS_Empresa;
+    korva::framework::DataSource* DS_TabelaMae;
+
+    QToolButton* b_copiar;
+    QToolButton* btnOPMae;
+    QToolButton* B_Encerrar;
+    QToolButton* B_Insumos;
+    QToolButton* b_fechar;
+    QToolButton* SpeedButton1;
+    QToolButton* btnLiberarOP;
+    QAction* Localiza1;
+
+    korva::framework::DBLookupComboBox* DBLookupComboBox1; // the line bar
+    QTabWidget* PageControl1;
+    QWidget* TabGenerica;
+    QWidget* TabProgramada;
+    QWidget* TabIndustrializados;
+    QWidget* TabProducaoEncomenda;
+    QRadioButton* rbAtiva;
+    QRadioButton* rbConcluida;
+    QRadioButton* rbPausa;
+    korva::framework::DBGrid* cxGrid1DBTableView1;
+    QDateEdit* cxDatePeriodo;
+    korva::scheduling::WeekPlanner* DBPlanner2;
+    korva::scheduling::DBWeekSource* DBWeekSource1;
+    QDateEdit* edtDataInicio;
+    QDateEdit* edtDataFinal;
+    korva::framework::DBGroupedGrid* cxGrid2DBBandedTableView1;
+    QToolButton* b_SelecionarTodos;
+    QToolButton* b_DesmarcarTodos;
+    QToolButton* b_InverterSelecao;
+
+    bool vAbrindoQuery = false;
+    bool v_estoque_on_line = false;
+    bool AceitaMotivo = false;
+
+    // Company and key of the line chosen in the line bar (0 without lines).
+    double linhaSelecionada() const;
+    double empresaSelecionada() const;
+    bool linhaIndustrializada() const;
+    // Whether the company works with generic orders (read once on showing).
+    bool usaOrdemGenerica() const;
+
+public slots:
+    void B_LocalizaClick() override;
+    void B_ExcluiClick() override;
+    void SpeedButton1Click();
+    void SelecionarOP(int valor);
+    void InverterSelecaoOP();
+
+protected:
+    void FormShow() override;
 
 private:
+    void criaBarraLinha(QWidget* area);
+    void criaBotoesProgramacao();
+    void criaAbas(QWidget* area);
+    QWidget* criaAbaGenerica();
+    QWidget* criaAbaProgramada();
+    QWidget* criaAbaIndustrializados();
+    void criaDatasets();
+    void retranslateProgramacao();
+    void ligaEventos();
+
+    void abreEmpresaEParametros();
+    void preparaParametrosLista();
+    void mostraAbasDaLinha();
+    void AjustaQntdTurnos();
+    void habilitaBotoesDaLinha();
+    void MainTableAfterOpen();
+    void MainTableAfterInsert();
+    void MainTableBeforePost();
+    void MainTableAfterPost();
+    void MainTableAfterScroll();
+    void Q_TabelaMaeNewRecord();
+    void Q_TabelaMaeBeforeDelete();
+    void postaEGrava(korva::db::Dataset& dataset);
+
+    // Steps of MainTableBeforePost.
+    void conferirFamilia();
+    void conferirLinha();
+    void conferirData();
+    void conferirLoteAbate();
+    void conferirRecepcao();
+
     TDataModule_Library& dataModule_;
 };
