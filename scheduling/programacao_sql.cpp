@@ -60,14 +60,16 @@ QString legenda(const QString& prefixo, const QString& numero, const QString& de
 {
     return QStringLiteral("concat('%1', %2, chr(13), chr(10), 'Processo: ', %3, chr(13), chr(10), chr(13), chr(10),"
                           " substr(%4, 1, 60))")
-        .arg(prefixo, numero, QLatin1String(rotuloTipoProcesso), descricao);
+        .arg(prefixo, numero, QString::fromUtf8(rotuloTipoProcesso), descricao);
 }
 
 // Columns every order row shares; the industrialised set brings its real
 // flags, the others read 0.
 QString colunasOrdem(bool industrializado)
 {
-    const QString flag = industrializado ? QStringLiteral("coalesce(t.%1, 0)") : QStringLiteral("0");
+    auto flag = [industrializado](const char* coluna) {
+        return industrializado ? QStringLiteral("coalesce(t.%1, 0)").arg(QLatin1String(coluna)) : QStringLiteral("0");
+    };
     QString s = QStringLiteral(R"(select t.id_tabela_pcp, t.codigo_empresa, t.situacao, t.prioridade, t.origem, t.descricao,
        t.operacao, t.justificativa_reprocesso, to_char(t.data_abertura, 'DD/MM/YYYY HH24:MI:SS') as data_abertura,
        t.data_programacao, t.id_familia, t.quantidade, t.id_linha_producao, t.finaliza_ordem_automatico,
@@ -77,9 +79,8 @@ QString colunasOrdem(bool industrializado)
        coalesce(t.liberado, 0) as liberado, t.id_entidade_terceira, t.id_recepcao_produto, t.id_ordem_venda,
        t.id_tabela_pcp_mae, t.producao_conjunta, ov.descricao as descricao_ordem_venda,
        )")
-                    .arg(flag.arg(QStringLiteral("turno1")), flag.arg(QStringLiteral("turno2")),
-                         flag.arg(QStringLiteral("turno3")), flag.arg(QStringLiteral("turno4")),
-                         flag.arg(QStringLiteral("ativa_entrada")), flag.arg(QStringLiteral("ativa_saida")));
+                    .arg(flag("turno1"), flag("turno2"), flag("turno3"), flag("turno4"), flag("ativa_entrada"),
+                         flag("ativa_saida"));
     s += industrializado ? QStringLiteral("cast(null as numeric) as codigo_entidade_terc, cast(null as varchar) as nome_fantasia,")
                          : QStringLiteral("et.codigo_entidade as codigo_entidade_terc, et.nome as nome_fantasia,");
     s += QStringLiteral(R"(
@@ -93,7 +94,7 @@ QString colunasOrdem(bool industrializado)
        case t.origem when 'P' then 'Produção' when 'M' then 'Miúdos' when 'T' then 'Tendal'
                      when 'E' then 'Embutidos' end as desc_origem,
 )")
-             .arg(QLatin1String(rotuloTipoProcesso));
+             .arg(QString::fromUtf8(rotuloTipoProcesso));
     return s;
 }
 
@@ -197,7 +198,7 @@ QString conjuntoMaes()
          and cast(m.data_programacao as date) between cast(:DATA_INICIO as date) and cast(:DATA_FINAL as date))
      or (coalesce(l.tipo_processo, ' ') <> 'I' and m.data_programacao between %4 and %5))
 )")
-        .arg(QLatin1String(rotuloTipoProcesso),
+        .arg(QString::fromUtf8(rotuloTipoProcesso),
              processoSql(QStringLiteral("it.id_tabela_pcp in (select o.id_tabela_pcp from korva_pcp.tabela_pcp o"
                                         " where o.id_tabela_pcp_mae = m.id_tabela_pcp_mae)")),
              legenda(QStringLiteral("OP Mãe: "), QStringLiteral("m.id_tabela_pcp_mae"), QStringLiteral("m.descricao")),
