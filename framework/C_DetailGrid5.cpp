@@ -66,13 +66,7 @@ void TF_DetailGrid5::criaBotoes()
     Panel_TopToolBar = barra.Panel_TopToolBar;
     ToolBar1 = barra.ToolBar1;
     Bevel_Panel = barra.Bevel_Panel;
-    clientArea_ = new QWidget(this);
-    clientArea_->setObjectName(QStringLiteral("clientArea"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(clientArea_, 1);
+    clientArea_ = barra.clientArea;
 
     B_Novo = criaBotao(ToolBar1, QStringLiteral("B_Novo"), 0);
     B_Grava = criaBotao(ToolBar1, QStringLiteral("B_Grava"), 1);

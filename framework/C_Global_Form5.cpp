@@ -14,13 +14,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
     Panel_TopToolBar = barra.Panel_TopToolBar;
     ToolBar1 = barra.ToolBar1;
     Bevel_Panel = barra.Bevel_Panel;
-    clientArea_ = new QWidget(this);
-    clientArea_->setObjectName(QStringLiteral("clientArea"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(clientArea_, 1);
+    clientArea_ = barra.clientArea;
     retranslate();
 }
 

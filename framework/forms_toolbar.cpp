@@ -71,6 +71,14 @@ BarraFerramentas criaBarraFerramentas(QWidget* form)
     painel->addWidget(b.Panel_TopToolBar);
     painel->addWidget(b.ToolBar1, 1);
     painel->addWidget(b.Bevel_Panel);
+
+    b.clientArea = new QWidget(form);
+    b.clientArea->setObjectName(QStringLiteral("clientArea"));
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(b.Panel_ToolBar);
+    layout->addWidget(b.clientArea, 1);
     return b;
 }
 

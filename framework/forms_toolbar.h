@@ -23,7 +23,10 @@ struct BarraFerramentas {
     QWidget* Panel_TopToolBar = nullptr;
     QWidget* ToolBar1 = nullptr;
     QFrame* Bevel_Panel = nullptr;
+    QWidget* clientArea = nullptr; // below the toolbar: where a screen puts its controls
 };
+// The white toolbar at the top of the form and the client area filling the
+// rest, laid out on the form.
 BarraFerramentas criaBarraFerramentas(QWidget* form);
 
 // A speed button of ToolBar1, 70 by 26, its place given by "Tag".
