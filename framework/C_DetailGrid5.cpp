@@ -50,11 +50,7 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_DetailGrid5"));
     criaBotoes();
     criaMenus();
-    new PreviewTeclas(this, [this](QKeyEvent& key) {
-        bool engolida = false;
-        guardSlot([&] { engolida = FormKeyPress(key); });
-        return engolida;
-    });
+    new PreviewTeclas(this, [this](QKeyEvent& key) { return FormKeyPress(key); });
     retranslate();
     guardSlot([this] { FormCreate(); });
 }

@@ -48,11 +48,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent)
         connect(&MainTable, sinal, this, [this] { guardSlot([this] { Ativa_Desativa_Botoes(); }); });
     connect(&MainTable, &korva::db::Dataset::rowRemoved, this,
             [this] { guardSlot([this] { Ativa_Desativa_Botoes(); }); });
-    new PreviewTeclas(this, [this](QKeyEvent& key) {
-        bool engolida = false;
-        guardSlot([&] { engolida = FormKeyPress(key); });
-        return engolida;
-    });
+    new PreviewTeclas(this, [this](QKeyEvent& key) { return FormKeyPress(key); });
     retranslate();
     guardSlot([this] { FormCreate(); });
 }

@@ -24,11 +24,7 @@ TFilter5::TFilter5(QWidget* parent) : TF_Global_Form5(parent)
     }
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { guardSlot([this] { SpeedButton2Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { guardSlot([this] { SpeedButton1Click(); }); });
-    new PreviewTeclas(this, [this](QKeyEvent& key) {
-        bool engolida = false;
-        guardSlot([&] { engolida = FormKeyPress(key); });
-        return engolida;
-    });
+    new PreviewTeclas(this, [this](QKeyEvent& key) { return FormKeyPress(key); });
 }
 
 void TFilter5::encerraEdicao()

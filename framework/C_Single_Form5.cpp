@@ -22,11 +22,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Sair1 = criaItemMenu(PopupMenu1, this, QStringLiteral("Sair1"), B_Sair, {QKeySequence(Qt::Key_Escape)});
     connect(B_Sair, &QToolButton::clicked, this, [this] { guardSlot([this] { B_SairClick(); }); });
-    new PreviewTeclas(this, [this](QKeyEvent& key) {
-        bool engolida = false;
-        guardSlot([&] { engolida = FormKeyPress(key); });
-        return engolida;
-    });
+    new PreviewTeclas(this, [this](QKeyEvent& key) { return FormKeyPress(key); });
     retranslate();
     guardSlot([this] { FormCreate(); });
 }

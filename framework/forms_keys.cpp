@@ -1,6 +1,7 @@
 #include "framework/forms_keys.h"
 
 #include "framework/forms_toolbar.h"
+#include "module/errors.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -65,7 +66,12 @@ bool PreviewTeclas::eventFilter(QObject* watched, QEvent* event)
             item->trigger();
         return true;
     }
-    return event->type() == QEvent::KeyPress && aoTeclar_(tecla);
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    // A key handler is a slot like any other: nothing it throws leaves here.
+    bool engolida = false;
+    korva::module::guardSlot([&] { engolida = aoTeclar_(tecla); });
+    return engolida;
 }
 
 bool ehEnter(const QKeyEvent& tecla)
