@@ -24,7 +24,8 @@ namespace sql = korva::scheduling::programacao;
 TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(TDataModule_Library& dataModule, QWidget* parent)
     : TF_EntryGrid5(parent), Q_Empresa(nullptr, QStringLiteral("Q_Empresa")),
       Q_Parametros(nullptr, QStringLiteral("Q_Parametros")), Q_Funcionario(nullptr, QStringLiteral("Q_Funcionario")),
-      Q_TabelaMae(nullptr, QStringLiteral("Q_TabelaMae")), dataModule_(dataModule)
+      Q_TabelaMae(nullptr, QStringLiteral("Q_TabelaMae")),
+      Q_StatusEncerramentoParcial(nullptr, QStringLiteral("Q_StatusEncerramentoParcial")), dataModule_(dataModule)
 {
     setObjectName(QStringLiteral("F_ProgramacaoOrdemProducao"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -38,10 +39,12 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(TDataModule_Library& da
     criaAbas(clientArea());
     retranslateProgramacao();
     ligaEventos();
+    criaDetalhes();
 }
 
 TF_ProgramacaoOrdemProducao::~TF_ProgramacaoOrdemProducao()
 {
+    liberaDetalhes();
     // The planner and grids watch MainTable; they go before its rows do.
     DBWeekSource1->setActive(false);
 }
@@ -49,12 +52,13 @@ TF_ProgramacaoOrdemProducao::~TF_ProgramacaoOrdemProducao()
 void TF_ProgramacaoOrdemProducao::criaDatasets()
 {
     auto* c = &dataModule_.Database1.connection();
-    for (auto* ds : {&Q_Empresa, &Q_Parametros, &Q_Funcionario, &Q_TabelaMae})
+    for (auto* ds : {&Q_Empresa, &Q_Parametros, &Q_Funcionario, &Q_TabelaMae, &Q_StatusEncerramentoParcial})
         ds->setConnection(c);
     Q_Empresa.setSql(sql::sqlEmpresa());
     Q_Parametros.setSql(sql::sqlParametros());
     Q_Funcionario.setSql(sql::sqlFuncionario());
     Q_TabelaMae.setSql(sql::sqlTabelaMae());
+    Q_StatusEncerramentoParcial.setSql(sql::sqlStatusEncerramentoParcial());
     UPD_TabelaMae = sql::updTabelaMae();
     Q_TabelaMae.setCachedUpdates(true);
     Q_TabelaMae.setUpdateObject(&UPD_TabelaMae);
@@ -82,6 +86,8 @@ void TF_ProgramacaoOrdemProducao::criaBotoesProgramacao()
     btnLiberarOP->hide();
     Localiza1 = criaItemMenu(PopupMenu1, this, QStringLiteral("Localiza1"), B_Localiza, {QKeySequence(Qt::Key_F9)});
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { guardSlot([this] { SpeedButton1Click(); }); });
+    connect(btnOPMae, &QToolButton::clicked, this, [this] { guardSlot([this] { btnOPMaeClick(); }); });
+    connect(b_copiar, &QToolButton::clicked, this, [this] { guardSlot([this] { b_copiarClick(); }); });
 }
 
 void TF_ProgramacaoOrdemProducao::criaBarraLinha(QWidget* area)

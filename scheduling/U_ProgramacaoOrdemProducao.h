@@ -18,7 +18,10 @@ class DatasetModel;
 namespace korva::scheduling {
 class WeekPlanner;
 class DBWeekSource;
+class DetalheProgramacao;
+class DetalheMae;
 } // namespace korva::scheduling
+class QAbstractButton;
 
 // The scheduling screen: the orders of one production line, generic ones in
 // a grid, scheduled ones on the week planner, industrialised ones in a
@@ -34,6 +37,8 @@ public:
     korva::db::Dataset Q_Parametros;
     korva::db::Dataset Q_Funcionario;
     korva::db::Dataset Q_TabelaMae;
+    // Latest closing of an order (parameter ID_TABELA_PCP).
+    korva::db::Dataset Q_StatusEncerramentoParcial;
     korva::db::UpdateObject UPD_TabelaMae;
     korva::framework::DataSource* DS_Empresa;
     korva::framework::DataSource* DS_TabelaMae;
@@ -67,6 +72,11 @@ public:
     QToolButton* b_DesmarcarTodos;
     QToolButton* b_InverterSelecao;
 
+    // The record screens, created with this screen when their builders are
+    // installed (see detalhe_programacao.h); null otherwise.
+    korva::scheduling::DetalheProgramacao* F_ProgramacaoOrdemProducaoDetalhe = nullptr;
+    korva::scheduling::DetalheMae* F_ProgramacaoOrdemProducaoDetalheMae = nullptr;
+
     bool vAbrindoQuery = false;
     bool v_estoque_on_line = false;
     bool AceitaMotivo = false;
@@ -78,9 +88,19 @@ public:
     // Whether the company works with generic orders (read once on showing).
     bool usaOrdemGenerica() const;
 
+    // "&Fechar"/"&Reabrir" (partial variants on lines that close orders in
+    // preparation) for the current order.
+    void setarCaptionBotaoFechar(QAbstractButton* botao);
+
 public slots:
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
     void B_LocalizaClick() override;
     void B_ExcluiClick() override;
+    void btnOPMaeClick();
+    void b_copiarClick();
+    void DBPlanner2ItemMove(const QVariant& chave, const QDate& dia);
+    void DBPlanner2ItemSelect();
     void SpeedButton1Click();
     void SelecionarOP(int valor);
     void InverterSelecaoOP();
@@ -111,7 +131,16 @@ private:
     void MainTableAfterScroll();
     void Q_TabelaMaeNewRecord();
     void Q_TabelaMaeBeforeDelete();
+    void DS_MainTableStateChange();
+    // The order of the planner's selected item; 0 without one.
+    double ordemDoPlanejador() const;
+    void gravaSelecionadasParaCopia();
     void postaEGrava(korva::db::Dataset& dataset);
+    void criaDetalhes();
+    void liberaDetalhes();
+    bool detalheVisivel() const;
+    // Reads the list again with the same parameters, as after an edit.
+    void recarregaMainTable();
 
     // Steps of MainTableBeforePost.
     void conferirFamilia();

@@ -5,6 +5,7 @@
 #include "framework/dbgrid.h"
 #include "module/errors.h"
 #include "scheduling/planner/dbweeksource.h"
+#include "scheduling/planner/itemlook.h"
 #include "scheduling/planner/weekplanner.h"
 
 #include <QDateEdit>
@@ -110,12 +111,14 @@ QWidget* TF_ProgramacaoOrdemProducao::criaAbaProgramada()
     DBPlanner2 = new korva::scheduling::WeekPlanner(aba);
     DBPlanner2->setObjectName(QStringLiteral("DBPlanner2"));
     DBPlanner2->setWeeks(12);
-    DBPlanner2->setReadOnly(true);
+    // Items move to another day by dragging; nothing else about them is edited there.
+    DBPlanner2->setReadOnly(false);
     DBWeekSource1 = new korva::scheduling::DBWeekSource(this);
     DBWeekSource1->setObjectName(QStringLiteral("DBWeekSource1"));
     DBWeekSource1->setFields({QStringLiteral("ID_TABELA_PCP"), QStringLiteral("DATA_PROGRAMACAO"),
                               QStringLiteral("CAMPO_RESOURCE"), QStringLiteral("NUMERO_DESCRICAO_OP")});
     DBWeekSource1->setDataSource(DS_MainTable);
+    DBWeekSource1->setLook(&korva::scheduling::itemLookOrdemRow);
     DBWeekSource1->setPlanner(DBPlanner2);
     v->addWidget(DBPlanner2, 1);
     return aba;

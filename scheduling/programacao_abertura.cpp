@@ -28,6 +28,12 @@ void TF_ProgramacaoOrdemProducao::ligaEventos()
     Q_TabelaMae.events.beforeDelete = [this](korva::db::Dataset&) { Q_TabelaMaeBeforeDelete(); };
     connect(DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { guardSlot([this] { B_LocalizaClick(); }); });
+    connect(DS_MainTable, &korva::framework::DataSource::stateChanged, this,
+            [this] { guardSlot([this] { DS_MainTableStateChange(); }); });
+    connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemMoved, this,
+            [this](const QVariant& chave, const QDate& dia) { guardSlot([&] { DBPlanner2ItemMove(chave, dia); }); });
+    connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemSelected, this,
+            [this] { guardSlot([this] { DBPlanner2ItemSelect(); }); });
     connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemDoubleClicked, this, [this] {
         guardSlot([this] {
             if (B_Altera->isEnabled())
@@ -85,6 +91,7 @@ void TF_ProgramacaoOrdemProducao::FormShow()
     for (auto* d : {cxDatePeriodo, edtDataInicio, edtDataFinal})
         d->setDate(hoje);
     B_LocalizaClick();
+    setarCaptionBotaoFechar(b_fechar);
     if (!linhaIndustrializada())
         b_fechar->hide();
     const bool consumo = korva::module::LeConfiguracao(connection(), QStringLiteral("GERAR_CONSUMO_TEORICO")).toInt() == 1;
@@ -119,6 +126,7 @@ void TF_ProgramacaoOrdemProducao::B_LocalizaClick()
     MainTable.open();
     if (!linhaIndustrializada())
         DBPlanner2->ReposicionarCalendario(cxDatePeriodo->date());
+    setarCaptionBotaoFechar(b_fechar);
     mostraAbasDaLinha();
     PageControl1->setTabVisible(PageControl1->indexOf(TabProducaoEncomenda),
                                 Q_Empresa.active() && !Q_Empresa.isEmpty()
@@ -183,8 +191,7 @@ void TF_ProgramacaoOrdemProducao::AjustaQntdTurnos()
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterOpen()
 {
-    for (const char* campo : {"QUANTIDADE", "PESO_MEDIO", "PESO_TOTAL", "PESO_LIQUIDO"})
-        (void)campo; // display formats live on the grid columns (",0" and ",0.000")
+    // The display formats (",0", ",0.000") belong to the grid columns.
     if (cxGrid2DBBandedTableView1)
         cxGrid2DBBandedTableView1->expandAll();
 }

@@ -5,6 +5,7 @@
 #include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
+#include "scheduling/detalhe_programacao.h"
 #include "scheduling/ordem_producao.h"
 
 using korva::module::Dialogs;
@@ -56,10 +57,18 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterInsert()
     for (const char* t : {"TURNO1", "TURNO2", "TURNO3", "TURNO4"})
         f(t).setValue(0.0);
     f("CAMPO_RESOURCE").setValue(ordensNoDia(c, f("DATA_PROGRAMACAO").value(), QVariant()));
+    if (detalheVisivel())
+        F_ProgramacaoOrdemProducaoDetalhe->habilitaOperacao(true);
 }
 
 void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
 {
+    if (detalheVisivel()) {
+        auto familia = MainTable.fieldByName(QStringLiteral("CODIGO_FAMILIA"));
+        const bool inserindo = MainTable.state() == korva::db::DatasetState::Insert;
+        if (familia.asString().isEmpty() && (inserindo || familia.value() != familia.oldValue()))
+            recusa(QString::fromUtf8(familiaObrigatoria));
+    }
     conferirFamilia();
     conferirLinha();
     conferirData();
@@ -81,6 +90,8 @@ void TF_ProgramacaoOrdemProducao::conferirFamilia()
     q.param(QStringLiteral("CODIGO_FAMILIA")) = codigo.asString();
     q.open();
     MainTable.fieldByName(QStringLiteral("ID_FAMILIA")).setValue(q.isEmpty() ? QVariant() : q.field(0).value());
+    if (F_ProgramacaoOrdemProducaoDetalhe)
+        F_ProgramacaoOrdemProducaoDetalhe->defineSituacaoAtual(MainTable.fieldByName(QStringLiteral("SITUACAO")).asString());
     if (MainTable.fieldByName(QStringLiteral("TIPO_PROCESSO")).asString() == QLatin1String("T") && codigo.asString().isEmpty())
         recusa(QString::fromUtf8(familiaObrigatoria));
 }
@@ -166,6 +177,8 @@ void TF_ProgramacaoOrdemProducao::conferirRecepcao()
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterPost()
 {
+    if (detalheVisivel())
+        F_ProgramacaoOrdemProducaoDetalhe->habilitaOperacao(false);
     postaEGrava(MainTable);
 }
 

@@ -42,6 +42,16 @@ QString sqlParametros()
  where p.codigo_empresa = :CODIGO_EMPRESA)");
 }
 
+QString sqlStatusEncerramentoParcial()
+{
+    return QStringLiteral(R"(select /*PRG# 7173*/ e.data_encerramento, e.data_fechamento, e.id_tabela_pcp_encerramento,
+       e.data_finalizacao_consumo, e.tipo_encerramento
+  from korva_pcp.tabela_pcp_encerramento e
+ where e.id_tabela_pcp = :ID_TABELA_PCP
+ order by e.id_tabela_pcp_encerramento desc
+ limit 1)");
+}
+
 QString sqlFuncionario()
 {
     return QStringLiteral(R"(select /*PRG# 7173*/ coalesce(f.encerrar_ordem_producao, 0) as encerrar_ordem_producao

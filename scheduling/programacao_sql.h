@@ -21,6 +21,7 @@ QString sqlMainTable();
 korva::db::UpdateObject updMainTable();
 // A mother order with its line and family (:ID_TABELA_PCP_MAE).
 QString sqlTabelaMae();
+QString sqlStatusEncerramentoParcial();
 korva::db::UpdateObject updTabelaMae();
 
 // The SQL expression of Oracle's ADD_MONTHS over a date expression: the
