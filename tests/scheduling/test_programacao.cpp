@@ -6,12 +6,14 @@
 #include "module/U_DataModule_Library.h"
 #include "module/errors.h"
 #include "module/library.h"
+#include "module/rotinas.h"
 #include "scheduling/planner/weekplanner.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 #include "tests/support/dialogs_script.h"
 #include "tests/support/fixture.h"
 
 #include <QDateEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -170,4 +172,159 @@ TEST_F(Programacao, DeletingAMotherOrderKeepsItsMembers)
     EXPECT_FALSE(scalar(admin.get(), "select id_tabela_pcp_mae from korva_pcp.tabela_pcp where id_tabela_pcp = $1",
                         {num(membro)}));
     EXPECT_TRUE(ordensListadas().count(membro));
+}
+
+TEST_F(Programacao, GenericTabListsOnlyTheUndatedOrdersOfTheChosenSituation)
+{
+    const double linha = linhaDoPlanejador(1);
+    const double ativa = fx.order(linha, "", "A");
+    const double pausada = fx.order(linha, "", "P");
+    const double concluida = fx.order(linha, "", "C");
+    const double programada = fx.order(linha, "2024-03-15", "A");
+    DialogScript dialogs;
+    auto& t = abre();
+    ASSERT_EQ(t.PageControl1->currentWidget(), t.TabGenerica);
+    const struct {
+        QRadioButton* botao;
+        double esperada;
+    } casos[] = {{t.rbAtiva, ativa}, {t.rbPausa, pausada}, {t.rbConcluida, concluida}};
+    for (const auto& c : casos) {
+        c.botao->click();
+        EXPECT_EQ(ordensListadas(), std::set<double>{c.esperada}) << c.botao->objectName().toStdString();
+    }
+    (void)programada;
+}
+
+TEST_F(Programacao, ClearingTheLotOnLabelWithSlaughterLotsRecordedIsRefused)
+{
+    const double linha = linhaDoPlanejador(0);
+    const double ordem = fx.order(linha, "2024-03-15");
+    exec(admin.get(), "update korva_pcp.tabela_pcp set lote_abate_etiqueta = 1, id_familia = $2 where id_tabela_pcp = $1",
+         {num(ordem), num(fx.family())});
+    exec(admin.get(),
+         "insert into korva_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa)"
+         " values (nextval('korva_pcp.sq_ordem_producao'), $1, $2)",
+         {num(ordem), num(empresa)});
+    exec(admin.get(),
+         "insert into korva_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate)"
+         " select nextval('korva_pcp.sq_ordem_producao_lote'), id_ordem_producao, 1 from korva_pcp.ordem_producao"
+         " where id_tabela_pcp = $1",
+         {num(ordem)});
+    DialogScript dialogs;
+    auto& t = abre();
+    t.cxDatePeriodo->setDate(QDate(2024, 3, 15));
+    t.B_Localiza->click();
+    ASSERT_TRUE(t.MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {ordem}));
+    t.MainTable.edit();
+    t.MainTable.fieldByName(QStringLiteral("LOTE_ABATE_ETIQUETA")).setValue(0);
+    dialogs.expectMessage("Não é permitido alterar o parâmetro \"Obrigatório Lote Abate nas Etiquetas produzidas\", "
+                          "existem Lotes de Abate informados na aba \"Pesagem Matéria-Prima\"",
+                          MsgType::Warning, korva::module::Ok, korva::module::Ok);
+    korva::module::guardSlot([&] { t.MainTable.post(); });
+    EXPECT_EQ(t.MainTable.state(), korva::db::DatasetState::Edit);
+    EXPECT_EQ(t.MainTable.fieldByName(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger(), 1);
+    EXPECT_EQ(*scalar(admin.get(), "select lote_abate_etiqueta from korva_pcp.tabela_pcp where id_tabela_pcp = $1",
+                      {num(ordem)}),
+              "1");
+}
+
+TEST_F(Programacao, MovingAPlannerItemWritesItsDayAtOnce)
+{
+    const double linha = linhaDoPlanejador(0);
+    const double ordem = fx.order(linha, "2024-03-15");
+    exec(admin.get(), "update korva_pcp.tabela_pcp set id_familia = $2 where id_tabela_pcp = $1",
+         {num(ordem), num(fx.family())});
+    DialogScript dialogs;
+    auto& t = abre();
+    t.cxDatePeriodo->setDate(QDate(2024, 3, 15));
+    t.B_Localiza->click();
+    emit t.DBPlanner2->itemMoved(ordem, QDate(2024, 3, 20));
+    EXPECT_EQ(*scalar(admin.get(), "select data_programacao from korva_pcp.tabela_pcp where id_tabela_pcp = $1",
+                      {num(ordem)}),
+              "2024-03-20 00:00:00");
+    const int item = t.DBPlanner2->indexOfKey(ordem);
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(t.DBPlanner2->items().at(item).date, QDate(2024, 3, 20));
+    EXPECT_EQ(t.MainTable.state(), korva::db::DatasetState::Browse);
+}
+
+TEST_F(Programacao, CopyingFromThePlannerNeedsASelectedItem)
+{
+    const double linha = linhaDoPlanejador(0);
+    fx.order(linha, "2024-03-15");
+    DialogScript dialogs;
+    auto& t = abre();
+    t.cxDatePeriodo->setDate(QDate(2024, 3, 15));
+    t.B_Localiza->click();
+    t.DBPlanner2->clearSelection();
+    dialogs.expectMessage("Atenção! \r\rSelecione uma OP Válida...", MsgType::Error, korva::module::Ok,
+                          korva::module::Ok);
+    t.b_copiar->click();
+}
+
+TEST_F(Programacao, CopyingOnTheIndustrialisedTabListsTheSelectedOrdersUnderKeyEleven)
+{
+    const double linha = linhaDoPlanejador(0, "I");
+    const double a = fx.order(linha, "2024-03-15");
+    const double b = fx.order(linha, "2024-03-16");
+    fx.order(linha, "2024-03-17");
+    exec(admin.get(), "update korva_pcp.tabela_pcp set origem = 'I' where id_linha_producao = $1", {num(linha)});
+    // A stale list of an earlier copy must not leak into this one.
+    korva::module::InsereClausulaIn(korva::module::dataModuleLibrary()->Database1.connection(), 11, 999999.0);
+    DialogScript dialogs;
+    auto& t = abre();
+    t.edtDataInicio->setDate(QDate(2024, 3, 1));
+    t.edtDataFinal->setDate(QDate(2024, 3, 31));
+    t.B_Localiza->click();
+    ASSERT_EQ(t.PageControl1->currentWidget(), t.TabIndustrializados);
+    ASSERT_EQ(t.MainTable.recordCount(), 3);
+    for (double chave : {a, b}) {
+        ASSERT_TRUE(t.MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {chave}));
+        t.MainTable.edit();
+        t.MainTable.fieldByName(QStringLiteral("SELECIONADO")).setValue(1);
+    }
+    t.b_copiar->click();
+    EXPECT_EQ(*scalar(host.get(), "select string_agg(numero::text, ',' order by numero) from korva.clausula_in"
+                                  " where chave = 11"),
+              num(a) + "," + num(b));
+}
+
+TEST_F(Programacao, CloseButtonCaptionFollowsTheLatestClosing)
+{
+    const double linha = linhaDoPlanejador(0, "I");
+    const double ordem = fx.order(linha, "2024-03-15");
+    exec(admin.get(), "update korva_pcp.tabela_pcp set origem = 'I' where id_tabela_pcp = $1", {num(ordem)});
+    DialogScript dialogs;
+    auto& t = abre();
+    t.edtDataInicio->setDate(QDate(2024, 3, 1));
+    t.edtDataFinal->setDate(QDate(2024, 3, 31));
+    t.B_Localiza->click();
+    ASSERT_EQ(t.MainTable.recordCount(), 1);
+    EXPECT_EQ(t.b_fechar->text(), QStringLiteral("&Fechar"));
+    exec(admin.get(), "update korva_pcp.tabela_pcp set data_fechamento = localtimestamp(0) where id_tabela_pcp = $1",
+         {num(ordem)});
+    t.setarCaptionBotaoFechar(t.b_fechar);
+    EXPECT_EQ(t.b_fechar->text(), QStringLiteral("&Reabrir"));
+
+    // Lines that close orders in preparation go by the order's latest closing row.
+    exec(admin.get(), "update korva_pcp.linha_producao set permite_fechar_op_elaboracao = 1 where id_linha_producao = $1",
+         {num(linha)});
+    t.Q_Empresa.close();
+    t.Q_Empresa.open();
+    const struct {
+        const char* tipo;
+        bool fechada;
+        const char* legenda;
+    } casos[] = {{nullptr, false, "&Fechar Parcial"}, {"E", false, "&Fechar Parcial"}, {"E", true, "&Reabrir Parcial"},
+                 {"F", false, "&Fechar"},         {"F", true, "&Reabrir"}};
+    for (const auto& c : casos) {
+        if (c.tipo)
+            exec(admin.get(),
+                 "insert into korva_pcp.tabela_pcp_encerramento (id_tabela_pcp_encerramento, id_tabela_pcp,"
+                 " tipo_encerramento, data_fechamento) values (nextval('korva_pcp.sq_tabela_pcp_encerramento'), $1, $2,"
+                 " case when $3 then localtimestamp(0) end)",
+                 {num(ordem), c.tipo, c.fechada ? "true" : "false"});
+        t.setarCaptionBotaoFechar(t.b_fechar);
+        EXPECT_EQ(t.b_fechar->text(), QString::fromUtf8(c.legenda)) << (c.tipo ? c.tipo : "-") << c.fechada;
+    }
 }
