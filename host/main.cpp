@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -158,8 +159,12 @@ int main(int argc, char** argv)
 
     api.libExit();
     // Windows of the module must be gone before its code is unmapped.
+    // Deleting one window may take others (its child dialogs) with it.
+    QList<QPointer<QWidget>> janelas;
     for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+        janelas.append(w);
+    for (const auto& w : janelas)
+        delete w.data();
     dlclose(lib);
     return rc;
 }

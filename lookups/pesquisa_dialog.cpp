@@ -182,10 +182,11 @@ void PesquisaDialog::criaMenus()
 
 void PesquisaDialog::montaLayout()
 {
-    auto* layout = new QVBoxLayout(this);
+    // The toolbar builder laid out the form: toolbar above, client area below.
+    auto* area = findChild<QWidget*>(QStringLiteral("clientArea"), Qt::FindDirectChildrenOnly);
+    auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ToolBar1->parentWidget()); // the toolbar's white panel
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
 }

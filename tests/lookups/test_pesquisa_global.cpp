@@ -199,6 +199,14 @@ TEST_F(PesquisaGlobal, InitialOrderAndSingleStyle)
         EXPECT_FALSE(pesquisa.Localizar1->isEnabled());
         EXPECT_EQ(form.focusWidget(), pesquisa.DBGrid1);
         EXPECT_EQ(coluna(pesquisa, 1), QStringList({"Alcatra", "Maminha", "Picanha"}));
+        // The list fills the form below the toolbar.
+        form.resize(600, 400);
+        form.show();
+        QCoreApplication::processEvents();
+        const QRect grade(pesquisa.DBGrid1->mapTo(&form, QPoint(0, 0)), pesquisa.DBGrid1->size());
+        EXPECT_GE(grade.top(), 37);
+        EXPECT_GT(grade.height(), 250);
+        EXPECT_EQ(grade.width(), 600);
         QTest::keyClick(pesquisa.DBGrid1, Qt::Key_Down);
         pesquisa.DBGrid1->doubleClicked(pesquisa.DBGrid1->currentIndex());
     });
