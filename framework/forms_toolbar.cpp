@@ -86,7 +86,11 @@ QToolButton* criaBotao(QWidget* toolBar, const QString& nome, int tag)
 {
     auto* botao = new QToolButton(toolBar);
     botao->setObjectName(nome);
-    botao->setFixedSize(70, 26);
+    // Seventy pixels fit the standard captions; longer ones ("N&ova OP Mãe")
+    // widen their own button instead of being cut.
+    botao->setFixedHeight(26);
+    botao->setMinimumWidth(70);
+    botao->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     botao->setAutoRaise(true);
     botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     botao->setFocusPolicy(Qt::NoFocus);

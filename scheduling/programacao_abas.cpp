@@ -10,6 +10,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -38,6 +39,13 @@ GridColumn caixa(const char* campo, const char* titulo, int banda, bool imediata
     c.band = banda;
     c.readOnly = somenteLeitura;
     c.postAtOnce = imediata;
+    return c;
+}
+
+// Check boxes under a caption longer than the box.
+GridColumn larga(GridColumn c)
+{
+    c.width = 66;
     return c;
 }
 
@@ -154,18 +162,30 @@ QWidget* TF_ProgramacaoOrdemProducao::criaAbaIndustrializados()
     colunas[11].caption = QStringLiteral("3o.");
     colunas[12].caption = QStringLiteral("4o.");
     colunas.push_back(coluna("DESC_POSSUI_INSUMOS", "Insumos", 60));
-    colunas.push_back(caixa("SITUACAO_ENCERRADO", "Encerrada", 5, false, true));
-    colunas.push_back(caixa("SITUACAO_INSUMOS", "Insumos", 5, false, true));
-    colunas.push_back(caixa("SITUACAO_FECHAMENTO", "Fechada", 5, false, true));
+    colunas.push_back(larga(caixa("SITUACAO_ENCERRADO", "Encerrada", 5, false, true)));
+    colunas.push_back(larga(caixa("SITUACAO_INSUMOS", "Insumos", 5, false, true)));
+    colunas.push_back(larga(caixa("SITUACAO_FECHAMENTO", "Fechada", 5, false, true)));
     colunas.push_back(coluna("LIBERADO", "", 10, false));
     colunas.push_back(coluna("TABELA_MAE", "", 10, false));
     for (size_t i = 0; i < colunas.size(); ++i)
         if (colunas[i].band < 0)
             colunas[i].band = i < 6 ? 0 : i == 8 ? 2 : i == 13 ? 4 : 0;
     auto* modelo = new DatasetModel(DS_MainTable, colunas, this);
+    // Mother rows in orange, orders not yet released in grey.
+    modelo->setCellColours([modelo](int row, int) -> std::optional<CellColours> {
+        if (modelo->value(row, modelo->columnOf(QStringLiteral("TABELA_MAE"))).toInt() != 0)
+            return CellColours{{}, QColor(0xFF, 0x8F, 0x20)};
+        if (modelo->value(row, modelo->columnOf(QStringLiteral("LIBERADO"))).toInt() == 0)
+            return CellColours{{}, QColor(Qt::gray)};
+        return std::nullopt;
+    });
     cxGrid2DBBandedTableView1 = new DBGroupedGrid(aba);
     cxGrid2DBBandedTableView1->setObjectName(QStringLiteral("cxGrid2DBBandedTableView1"));
     cxGrid2DBBandedTableView1->setDatasetModel(modelo);
+    // The description takes what the other columns leave of the width.
+    cxGrid2DBBandedTableView1->gridHeader()->setSectionResizeMode(
+        cxGrid2DBBandedTableView1->groupedModel()->columnFromSource(modelo->columnOf(QStringLiteral("DESCRICAO"))),
+        QHeaderView::Stretch);
     cxGrid2DBBandedTableView1->setBands({QString(), QStringLiteral("Ativação"), QString(), QStringLiteral("Turno"),
                                          QString(), QStringLiteral("Controle Produção")});
     cxGridBandTV = cxGrid2DBBandedTableView1;

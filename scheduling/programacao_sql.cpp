@@ -98,6 +98,9 @@ QString colunasOrdem(bool industrializado)
        f.peso_medio, t.quantidade * f.peso_medio as peso_total,
        t.quantidade * f.peso_medio * f.rendimento_total / 100 as peso_liquido,
        l.descricao as descricao_linha, l.tipo_processo, l.codigo_empresa as codigo_empresa_linha,
+       l.pesagem, l.codigo_almoxarifado_insumo, l.codigo_objeto_custo, l.forma_entrada_padrao,
+       l.data_producao_igual_program, l.valida_data_encerramento_op, l.obriga_ordem_recebimento_op,
+       f.rendimento_total,
        %1 as desc_tipo_processo,
        case t.situacao when 'A' then 'Ativa' when 'C' then 'Concluída' when 'P' then 'Pausa'
                        when 'W' then 'Ag.Aprovação' when 'X' then 'Cancelada' end as descricao_situacao,
@@ -195,7 +198,10 @@ QString conjuntoMaes()
        cast(null as varchar) as nome_fantasia, cast(null as varchar) as certificado_sanitario,
        cast(null as varchar) as nome_fornecedor, f.codigo_familia, f.descricao as descricao_familia,
        0 as peso_medio, 0 as peso_total, 0 as peso_liquido, l.descricao as descricao_linha, l.tipo_processo,
-       l.codigo_empresa as codigo_empresa_linha, %1 as desc_tipo_processo, cast(null as text) as descricao_situacao,
+       l.codigo_empresa as codigo_empresa_linha, l.pesagem, l.codigo_almoxarifado_insumo, l.codigo_objeto_custo,
+       l.forma_entrada_padrao, l.data_producao_igual_program, l.valida_data_encerramento_op,
+       l.obriga_ordem_recebimento_op, f.rendimento_total,
+       %1 as desc_tipo_processo, cast(null as text) as descricao_situacao,
        cast(null as text) as desc_origem, cast(null as text) as situacao_tabela_pcp, 0 as situacao_encerrado,
        0 as situacao_fechamento, 0 as situacao_insumos, 0 as possui_insumos, cast(null as text) as desc_possui_insumos,
        0 as processado, %2 as processo, %3 as numero_descricao_op, 1 as tabela_mae, 0 as selecionado
