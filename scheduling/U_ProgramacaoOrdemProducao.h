@@ -2,6 +2,9 @@
 
 #include "framework/C_EntryGrid5.h"
 
+#include <functional>
+#include <vector>
+
 class QDateEdit;
 class QLabel;
 class QRadioButton;
@@ -132,6 +135,10 @@ private:
     void Q_TabelaMaeNewRecord();
     void Q_TabelaMaeBeforeDelete();
     void DS_MainTableStateChange();
+    std::vector<QVariant> chavesNaOrdemDaGrade() const;
+    // Each row of the industrialised grid, in display order, found by its
+    // key, given its new selection value and posted.
+    void marcaSelecao(const std::function<QVariant(const QVariant&)>& novoValor);
     // The order of the planner's selected item; 0 without one.
     double ordemDoPlanejador() const;
     void gravaSelecionadasParaCopia();

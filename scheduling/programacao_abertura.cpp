@@ -208,23 +208,57 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterScroll()
         b->setEnabled(!mae);
 }
 
+std::vector<QVariant> TF_ProgramacaoOrdemProducao::chavesNaOrdemDaGrade() const
+{
+    // The rows as the planner sees them: group by group, all expanded.
+    std::vector<QVariant> chaves;
+    const auto* grupos = cxGrid2DBBandedTableView1->groupedModel();
+    auto& m = const_cast<korva::db::Dataset&>(MainTable);
+    const int id = m.fieldIndex(QStringLiteral("ID_TABELA_PCP"));
+    std::function<void(const QModelIndex&)> percorre = [&](const QModelIndex& pai) {
+        for (int r = 0; r < grupos->rowCount(pai); ++r) {
+            const QModelIndex i = grupos->index(r, 0, pai);
+            if (grupos->isGroup(i))
+                percorre(i);
+            else if (const int linha = grupos->datasetRow(i); linha >= 0)
+                chaves.push_back(m.value(linha, id));
+        }
+    };
+    percorre({});
+    return chaves;
+}
+
+void TF_ProgramacaoOrdemProducao::marcaSelecao(const std::function<QVariant(const QVariant&)>& novoValor)
+{
+    if (!MainTable.active() || MainTable.isEmpty())
+        return;
+    const auto chaves = chavesNaOrdemDaGrade();
+    // One repaint at the end, also when a row is refused on the way.
+    MainTable.disableControls();
+    try {
+        for (const QVariant& chave : chaves) {
+            if (!MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {chave}))
+                continue;
+            MainTable.edit();
+            auto campo = MainTable.fieldByName(QStringLiteral("SELECIONADO"));
+            campo.setValue(novoValor(campo.value()));
+            MainTable.post();
+        }
+    } catch (...) {
+        MainTable.enableControls();
+        throw;
+    }
+    MainTable.enableControls();
+    // The grid's check boxes go on editing the list directly.
+    MainTable.edit();
+}
+
 void TF_ProgramacaoOrdemProducao::SelecionarOP(int valor)
 {
-    if (!MainTable.active())
-        return;
-    for (MainTable.first(); !MainTable.eof(); MainTable.next()) {
-        MainTable.edit();
-        MainTable.fieldByName(QStringLiteral("SELECIONADO")).setValue(double(valor));
-    }
+    marcaSelecao([valor](const QVariant&) { return QVariant(double(valor)); });
 }
 
 void TF_ProgramacaoOrdemProducao::InverterSelecaoOP()
 {
-    if (!MainTable.active())
-        return;
-    for (MainTable.first(); !MainTable.eof(); MainTable.next()) {
-        MainTable.edit();
-        auto f = MainTable.fieldByName(QStringLiteral("SELECIONADO"));
-        f.setValue(f.asInteger() ? 0.0 : 1.0);
-    }
+    marcaSelecao([](const QVariant& atual) { return QVariant(atual.toInt() == 1 ? 0.0 : 1.0); });
 }

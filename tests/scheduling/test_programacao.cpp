@@ -328,3 +328,32 @@ TEST_F(Programacao, CloseButtonCaptionFollowsTheLatestClosing)
         EXPECT_EQ(t.b_fechar->text(), QString::fromUtf8(c.legenda)) << (c.tipo ? c.tipo : "-") << c.fechada;
     }
 }
+
+TEST_F(Programacao, SelectionButtonsMarkClearAndInvertEveryRowOfTheGrid)
+{
+    const double linha = linhaDoPlanejador(0, "I");
+    for (const char* dia : {"2024-03-15", "2024-03-16", "2024-03-17"})
+        fx.order(linha, dia);
+    exec(admin.get(), "update korva_pcp.tabela_pcp set origem = 'I' where id_linha_producao = $1", {num(linha)});
+    DialogScript dialogs;
+    auto& t = abre();
+    t.edtDataInicio->setDate(QDate(2024, 3, 1));
+    t.edtDataFinal->setDate(QDate(2024, 3, 31));
+    t.B_Localiza->click();
+    auto selecao = [&] {
+        std::vector<int> v;
+        for (int r = 0; r < t.MainTable.recordCount(); ++r)
+            v.push_back(t.MainTable.value(r, t.MainTable.fieldIndex(QStringLiteral("SELECIONADO"))).toInt());
+        return v;
+    };
+    t.b_SelecionarTodos->click();
+    EXPECT_EQ(selecao(), (std::vector<int>{1, 1, 1}));
+    t.MainTable.first();
+    t.MainTable.edit();
+    t.MainTable.fieldByName(QStringLiteral("SELECIONADO")).setValue(0);
+    t.b_InverterSelecao->click();
+    EXPECT_EQ(selecao(), (std::vector<int>{1, 0, 0}));
+    t.b_DesmarcarTodos->click();
+    EXPECT_EQ(selecao(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(t.MainTable.state(), korva::db::DatasetState::Edit);
+}
