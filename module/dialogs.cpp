@@ -55,7 +55,10 @@ QMessageBox::Icon iconOf(BoxIcon icon)
 std::unique_ptr<QMessageBox> makeBox(const QString& text, const QString& title, QMessageBox::Icon icon, Buttons buttons)
 {
     // Owned by the active window so the box stays in front of the screen that asked.
-    auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Messages written for the old platform break lines with carriage returns.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto box = std::make_unique<QMessageBox>(icon, title, shown, QMessageBox::NoButton, QApplication::activeWindow());
     if (!buttons)
         buttons = Ok;
     bool first = true;
