@@ -1,5 +1,6 @@
 #include "module/exports.h"
 
+#include "detail/detalhe_instalacao.h"
 #include "framework/inicializacao.h"
 #include "lookups/C_PesquisaGlobal5.h"
 #include "module/errors.h"
@@ -13,6 +14,7 @@ namespace {
 // can call anything.
 const bool pesquisaInstalada = (korva::lookups::instalaPesquisaGlobal(), true);
 const bool programacaoInstalada = (korva::scheduling::instalaProgramacaoOrdemProducao(), true);
+const bool detalheInstalado = (korva::detail::instalaDetalhe(), true);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,10 +46,14 @@ protected:
     }
     void TearDown() override
     {
-        // Windows of the module go before its code, as the host does it.
+        // Windows of the module go before its code, as the host does it;
+        // a screen takes its child dialogs with it.
+        QList<QPointer<QWidget>> janelas;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao"))
-                delete w;
+            janelas.append(w);
+        for (const auto& w : janelas)
+            if (w && w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao"))
+                delete w.data();
         if (library) {
             EXPECT_EQ(dlclose(library), 0);
         }

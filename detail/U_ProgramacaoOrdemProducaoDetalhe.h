@@ -1,0 +1,246 @@
+#pragma once
+
+#include "db/dataset.h"
+#include "framework/C_DetailGrid5.h"
+#include "scheduling/detalhe_programacao.h"
+
+#include <QVariant>
+
+class QGroupBox;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class TF_ProgramacaoOrdemProducao;
+
+namespace korva::framework {
+class DBCheckBox;
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBGroupedGrid;
+class DBLookupComboBox;
+class DBMemo;
+class DBRadioGroup;
+class DataSource;
+} // namespace korva::framework
+
+namespace korva::detail {
+enum class Aba;
+}
+
+// The detail of one production order: its header (the scheduling screen's
+// current order, edited in place), items, raw material, inputs, closings,
+// external processing and cut mixes. Created once by the scheduling screen
+// and shown modally for each order through the record-screen protocol; every
+// showing recomputes what the order allows from its header.
+class TF_ProgramacaoOrdemProducaoDetalhe : public TF_DetailGrid5, public korva::scheduling::DetalheProgramacao {
+    Q_OBJECT
+public:
+    explicit TF_ProgramacaoOrdemProducaoDetalhe(TF_ProgramacaoOrdemProducao& programacao);
+    ~TF_ProgramacaoOrdemProducaoDetalhe() override;
+
+    // What the scheduling screen asks of it.
+    TF_DetailGrid5& formulario() override { return *this; }
+    void habilitaOperacao(bool habilitada) override;
+    void defineSituacaoAtual(const QString& situacao) override;
+    void bloqueiaLinha(bool bloqueada) override;
+
+    // Keeps the order's situation as the scheduling screen hands it over.
+    void AlteraRegistro(korva::db::Dataset& MTable) override;
+
+    // --- datasets
+    korva::db::Dataset Q_Linha, Q_Parametros, Q_ParametroMateriais, Q_Status;
+    korva::db::Dataset Q_MateriaPrima, Q_MateriaPrimaManual, Q_ItemTabelaPCP;
+    korva::db::Dataset Q_Insumos, Q_TabelaPcpEncerramento;
+    korva::db::Dataset Q_Remessa, Q_RemessaItens, Q_Retorno, Q_RetornoItens, Q_MixCorte;
+    korva::db::Dataset Q_TipoRetorno, Q_TipoCusto, Q_TurnoProducao, Q_EspecieEmbalagem;
+    korva::db::Dataset Q_EscalaAbate;
+    korva::db::Dataset Q_FechamentoAutomatico, Q_FechamentoManual, Q_MPConsumida, Q_PesadaSaidaDesossa;
+    korva::db::UpdateObject Upd_MateriaPrima, Upd_MateriaPrimaManual, Upd_ItemTabelaPCP, upd_Insumos;
+    korva::db::UpdateObject upd_FechamentoManual, upd_Remessa, upd_Retorno, upd_RetornoItens, UpdateSQLMixCorte;
+    korva::framework::DataSource *DS_ItemTabelaPCP, *DS_MateriaPrima, *DS_MateriaPrimaManual, *DS_Insumos;
+    korva::framework::DataSource *DS_TabelaPcpEncerramento, *DS_EscalaAbate, *DS_Status;
+    korva::framework::DataSource *DS_FechamentoAutomatico, *DS_FechamentoManual, *DS_MPConsumida;
+    korva::framework::DataSource *DS_Remessa, *DS_RemessaItens, *DS_Retorno, *DS_RetornoItens, *DS_MixCorte;
+
+    // --- toolbar
+    QToolButton *B_Pausar, *B_Fechar, *b_encerrarOpTendal, *B_LiberarProgramacao;
+
+    // --- above the tabs, top to bottom
+    QWidget* PanelLoteAbate;
+    korva::framework::DBCheckBox* DBCheckBoxObrigatorioLoteAbate;
+    QWidget* PanelTurno;
+    korva::framework::DBCheckBox *chkTurno1, *chkTurno2, *chkTurno3, *chkTurno4;
+    QWidget* PanelRecepcao;
+    korva::framework::DBEdit *DBEditRecepcaoProdiuto, *DBEditNomeFornecedor;
+    QToolButton* b_pesquisarecepcao;
+    QWidget* PanelCabecalho;
+    korva::framework::DBEdit *DBEditOrdem, *DBEditAbertura;
+    korva::framework::DBDateEdit* edtDataProgramacao;
+    korva::framework::DBEdit *DBEdit4, *DBEdit5, *DBEdit1, *DBEditDescricaoFamilia, *DBEdit6, *DBEditDescricaoLinha;
+    QLabel *lblPrioridade, *lblJustificativa, *lblCor;
+    QToolButton *b_familia, *b_linha;
+    korva::framework::DBRadioGroup* cxDBRadioGroup1;
+    korva::framework::DBMemo* DBMemo1;
+    korva::framework::DBEdit *DBEditEncerramento, *DBEditFechamento, *DBEditUsuarioFechamento;
+
+    // --- tabs
+    QTabWidget* PageControl1;
+    QWidget *TabMixCorte, *TabItensProduzir, *TabMateriaPrima, *TabEscalaAbate, *tbInsumos, *tbOutrosInsumosConjunto,
+        *tbFechamento, *tb_BeneficiamentoEx, *TabSobra;
+    // Items.
+    korva::framework::DBGroupedGrid* cxGrid1DBBandedTableView1;
+    QToolButton *b_addItem, *b_modificaItem, *b_excluiItem, *btnAlterarTara, *b_imprime_etiqueta;
+    QToolButton *btnSelecionarTodos, *btnDesmarcarTodos, *btnInverterSelecao;
+    // Raw material, its manual weighings, leftovers.
+    korva::framework::DBGroupedGrid *cxGridMateriaPrima, *cxGridSobra;
+    QToolButton *b_addMateria, *b_modificaMateria, *b_excluiMateria, *B_AtualizaMateriaPrima;
+    QWidget* PanelAtualizaMateriaPrima;
+    QGroupBox* GroupMateriaPrimaManual;
+    korva::framework::DBGrid* cxGridMateriaPrimaManual;
+    QToolButton *btnAdicionaMateriaPrimaManual, *btnExcluiMateriaPrimaManual;
+    QToolButton *btnAdicionaSobra, *btnAlteraSobra, *btnExcluiSobra;
+    // Slaughter schedule.
+    korva::framework::DBGrid* cxGridEscalaAbate;
+    // Inputs, and those of joint production.
+    korva::framework::DBLookupComboBox *cmbSituacaoParcial, *cmbEncerramentoProdConjunta;
+    QWidget *PanelSituacaoParcial, *PanelEncerramentoProdConjunta;
+    korva::framework::DBGroupedGrid *cxGridDBTableView1, *cxGridInsumosConjunto;
+    QToolButton *b_AtualizaInsumos, *b_adicionarInsumo, *b_excluirInsumo;
+    QToolButton *b_AtualizaInsumosConjunto, *b_adicionarInsumoConjunto, *b_excluirInsumoConjunto;
+    // Closing.
+    QToolButton *b_EncerrarFechamento, *SpeedButton2;
+    QTabWidget* pgFechamento;
+    QGroupBox *GroupManual, *GroupAutomatico;
+    QSplitter* SplitterFechamento;
+    korva::framework::DBGroupedGrid *cxTableViewFechamentoManual, *cxGridFechamentoAutomatico, *cxGridMPConsumida;
+    // External processing.
+    korva::framework::DBEdit *edtEntidadeTerceira, *DBEditNomeFantasia;
+    QToolButton* btnEntidadeTerceira;
+    korva::framework::DBGrid *cxGridDBTableView2, *cxGrid5DBTableView1;
+    korva::framework::DBGroupedGrid *cxGridRemessaItens, *cxGridRetornoItens;
+    QToolButton *SpeedButton1, *SpeedButton3, *SpeedButton5, *SpeedButton7;
+    // Cut mixes.
+    korva::framework::DBGrid* cxGridMixCorte;
+    QToolButton *SpeedButton4, *SpeedButton6;
+
+    // --- state
+    double v_versao_controle_estoque = 0;
+    bool habilitadoUE = false;
+    QVariant vFormaEntradaPadrao;
+    QString situacao_anterior;
+    QString situacao_atual;
+    QString sender_insert;
+    QString sql_item_pcp;
+    bool alterou_Item = false;
+    double vid_linha_producao = 0;
+    int distribuiProducaoOrdemVenda = 0;
+
+    // --- operations other screens call
+    // One shift flag ("TURNO1".."TURNO4") of every item and raw-material line
+    // of the order vOP, written and committed at once, apart from the header.
+    void AtualizaTurnoItens(const QString& vTurno, double vValor, double vOP);
+    // Reopens a dataset on the record it stood on; any failure is ignored.
+    void AtualizaMantendoPosicao(korva::db::Dataset& dataset);
+
+    // --- what the header allows
+    void HabilitaBotoes();
+    void VerificaSituacao();
+    void VerificaReprocesso();
+    void HabilitaTabMateriaPrima();
+    void HabilitaTabEscala();
+    void HabilitaTabInsumos();
+    void HabilitaLoteAbateEtiqueta();
+    void OrdenaAbas();
+    void ExibeOperacao();
+    void ExibeTurnoProducao();
+    void AjustaQntdTurnos();
+    void AtualizaTotalPeso();
+
+public slots:
+    void B_NovoClick() override;
+    void B_GravaClick() override;
+    void B_SairClick() override;
+    void B_PausarClick();
+    void PageControl1Change();
+    // The header's fields.
+    void DBEdit6Exit();
+    void b_linhaClick();
+    void DBEdit1Exit();
+    void b_familiaClick();
+    void cxDBRadioGroup1Exit();
+    void edtDataProgramacaoExit();
+    void DBEditRecepcaoProdiutoExit();
+    void b_pesquisarecepcaoClick();
+    void DBCheckBoxObrigatorioLoteAbateClick();
+    void chkTurnoClick(int turno);
+    // A shift cell of the items grid.
+    void cxGrid1DBBandedTableView1TurnoEditValueChanged(int turno);
+
+protected:
+    void FormShow() override;
+    bool FormClose() override;
+
+private:
+    // Construction, by area.
+    void criaDatasets();
+    void ligaDatasets();
+    void criaBarra();
+    QWidget* criaPainelLoteAbate(QWidget* pai);
+    QWidget* criaPainelTurno(QWidget* pai);
+    QWidget* criaPainelRecepcao(QWidget* pai);
+    QWidget* criaPainelCabecalho(QWidget* pai);
+    void montaCabecalho();
+    void criaAbas(QWidget* pai);
+    QWidget* criaAbaMixCorte();
+    QWidget* criaAbaItens();
+    QWidget* criaAbaMateriaPrima();
+    QWidget* criaAbaSobras();
+    QWidget* criaAbaEscala();
+    QWidget* criaAbaInsumos(bool conjunta);
+    QWidget* criaAbaFechamento();
+    QWidget* criaAbaBeneficiamento();
+    QWidget* criaRemessa(QWidget* pai);
+    QWidget* criaRetorno(QWidget* pai);
+    void ligaCabecalho();
+    void ligaAbas();
+
+    // Steps of FormShow.
+    void leEstadoDaLinha();
+    void abreDatasetsDaOrdem();
+    void aplicaLegendas();
+    void aplicaDireitosDoCabecalho();
+    void aplicaLayoutDaLinha();
+    void abreInsumosEFechamento();
+    void aplicaColunasDaMateriaPrima();
+    void aplicaCorSituacao();
+    void aplicaLiberacao();
+    void aplicaParametrosDaEmpresa();
+    void Q_LinhaAfterOpen();
+    void CarregaAbaFechamento();
+
+    // Helpers.
+    korva::db::Dataset& cabecalho() const;
+    korva::db::Field cab(const char* campo) const;
+    bool cabecalhoEditando() const;
+    double idOrdem() const;
+    double idLinha() const;
+    QWidget* aba(korva::detail::Aba qual) const;
+    bool abaVisivel(QWidget* aba) const;
+    void mostraAba(QWidget* aba, bool visivel);
+    // Changes the active tab as the program, not the user: no change handler.
+    void ativaAba(QWidget* aba);
+    void posicionaAba(QWidget* aba, int posicao);
+    void reabre(korva::db::Dataset& dataset);
+    void abreMateriaPrima(bool sobra);
+    void abreInsumos(double encerramento);
+    void habilitaEdicao(bool editavel);
+    void botoesItensMateria(bool habilitados);
+    void botoesMateria(bool habilitados);
+    void agrupaPorProcesso(bool agrupa);
+    void expandeGrades();
+    int configuracao(const char* coluna) const;
+
+    TF_ProgramacaoOrdemProducao& programacao_;
+};

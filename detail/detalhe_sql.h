@@ -1,0 +1,94 @@
+#pragma once
+
+#include "db/dataset.h"
+
+#include <QString>
+
+// Statements of the order's detail screen. Values always travel as
+// parameters; the texts carry the program tags the DBA's traces look for.
+namespace korva::detail::sql {
+
+// Header: the line's flags (:ID_LINHA_PRODUCAO), the company parameters
+// (:codigo_empresa), the materials parameters (:codigo_empresa) and the
+// order's closing labels (:id_tabela_pcp).
+QString linha();
+QString parametros();
+QString parametroMateriais();
+QString status();
+// The line as the header takes it over, only when the user may plan on it
+// (:id_linha_producao).
+QString linhaDoUsuario();
+// The kind of the header's line (:id_linha_producao).
+QString tipoProcessoLinha();
+// Whether production was recorded for the order (:id_tabela_pcp).
+QString possuiLoteEntrada();
+// The family of a code for the line's kind (:codigo_familia, :tipo_processo).
+QString familia();
+// Supplier of a product reception of the order's company (:id_recepcao_produto, :codigo_empresa).
+QString fornecedorRecepcao();
+// habilitado_ue of the livestock parameters (:codigo_empresa).
+QString habilitadoUe();
+// Controlling inputs and joint production of a line (:id_linha_producao).
+QString insumosDaLinha();
+// Keys 1 to 4 and others of the production shifts, in key order.
+QString turnos();
+// Sets one shift flag (TURNO1..TURNO4) on the order's items and raw
+// material (:VALOR, :ID_TABELA_PCP); the column must be one of the four.
+QString atualizaTurno(const QString& turno);
+// Puts the order's paused items back to active (:id_tabela_pcp).
+QString reativaItens();
+
+// Searches: the user's lines (:PCP_CENTRALIZADO, :CODIGO_EMPRESA), the
+// active families (:tipo_processo), the receptions of a company (:codigo_empresa).
+QString pesquisaLinha();
+QString pesquisaFamilia();
+QString pesquisaRecepcao();
+
+// Fixed lists.
+QString tipoRetorno();
+QString tipoCusto();
+QString turnoProducao();
+QString especieEmbalagem();
+
+// Raw material (:ID_TABELA_PCP, :ID_LINHA_PRODUCAO, :SOBRA) and the manual
+// weighings (:id_tabela_pcp).
+QString materiaPrima();
+korva::db::UpdateObject updMateriaPrima();
+QString materiaPrimaManual();
+korva::db::UpdateObject updMateriaPrimaManual();
+
+// Items (:id_tabela_pcp, :id_linha_producao, :tipo_ordem, :codigo_empresa).
+QString itens();
+korva::db::UpdateObject updItens();
+
+// Inputs (:ID_TABELA_PCP, :ID_TABELA_PCP_ENCERRAMENTO) and the order's
+// closings with "<Todos>" (:ID_TABELA_PCP).
+QString insumos();
+korva::db::UpdateObject updInsumos();
+QString tabelaPcpEncerramento();
+
+// Closing tab: automatic (:id_tabela_pcp), raw material consumed
+// (:id_tabela_pcp), output weight (:codigo_familia, :id_tabela_pcp) and
+// manual and yield rows (:id_tabela_pcp, :peso_saida, :codigo_familia).
+QString fechamentoAutomatico();
+QString mpConsumida();
+QString pesadaSaidaDesossa();
+QString fechamentoManual();
+korva::db::UpdateObject updFechamentoManual();
+
+// External processing (:id_tabela_pcp, :codigo_empresa; items :ID_TABELA_PCP)
+// and cut mixes (:id_tabela_pcp).
+QString remessa();
+korva::db::UpdateObject updRemessa();
+QString remessaItens();
+QString retorno();
+korva::db::UpdateObject updRetorno();
+QString retornoItens();
+korva::db::UpdateObject updRetornoItens();
+QString mixCorte();
+korva::db::UpdateObject updMixCorte();
+
+// The slaughter schedule of a day (:ID_FAMILIA, :DATA_ABATE, :CODIGO_EMPRESA).
+QString escalaAbate();
+
+} // namespace korva::detail::sql
