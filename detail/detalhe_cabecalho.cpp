@@ -173,9 +173,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ExibeOperacao()
         valores << o.valor;
     }
     cxDBRadioGroup1->setItems(textos, valores);
-    // Choices made while the screen is showing appear only when told to.
-    for (int i = 0; i < textos.size(); ++i)
-        cxDBRadioGroup1->button(i)->show();
     if (cabecalho().state() == DatasetState::Insert && !operacoes.empty()) {
         cab("OPERACAO").setValue(operacoes.front().valor);
         cxDBRadioGroup1->setItemIndex(0);

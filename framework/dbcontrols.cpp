@@ -527,6 +527,9 @@ void DBRadioGroup::setItems(const QStringList& captions, const QVariantList& val
         radio->installEventFilter(this);
         buttons_->addButton(radio, i);
         layout()->addWidget(radio);
+        // The layout would show it only from the event loop when the group is
+        // already on screen.
+        radio->setVisible(true);
     }
     show();
 }

@@ -1,9 +1,12 @@
 // Mother orders, deleting from the list and the theoretical consumption.
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
+#include "framework/C_DetailGrid5.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
+#include "scheduling/detalhe_programacao.h"
+#include "scheduling/planner/dbweeksource.h"
 
 #include <QDateEdit>
 #include <QToolButton>
@@ -57,12 +60,17 @@ void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
         B_LocalizaClick();
         return;
     }
-    if (Dialogs::current().messageDlg(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation,
-                                      korva::module::Yes | korva::module::No)
-        != korva::module::Yes)
-        return;
-    MainTable.remove();
-    postaEGrava(MainTable);
+    if (F_ProgramacaoOrdemProducaoDetalhe) {
+        F_ProgramacaoOrdemProducaoDetalhe->formulario().ExcluiRegistro(MainTable);
+    } else {
+        if (Dialogs::current().messageDlg(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation,
+                                          korva::module::Yes | korva::module::No)
+            != korva::module::Yes)
+            return;
+        MainTable.remove();
+        postaEGrava(MainTable);
+    }
+    DBWeekSource1->refresh();
 }
 
 void TF_ProgramacaoOrdemProducao::SpeedButton1Click()
