@@ -5,8 +5,10 @@
 #include "lookups/C_PesquisaGlobal5.h"
 #include "module/library.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace korva::test {
@@ -242,6 +244,15 @@ QStringList DetalheTeste::abasVisiveis(const Detalhe& d)
 QString DetalheTeste::abaAtual(const Detalhe& d)
 {
     return d.PageControl1->currentWidget() ? d.PageControl1->currentWidget()->objectName() : QString();
+}
+
+void DetalheTeste::digitaESai(Detalhe& d, QLineEdit* campo, const QString& texto)
+{
+    QApplication::setActiveWindow(&d);
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, texto);
+    d.ExecutaOnExit();
 }
 
 } // namespace korva::test

@@ -22,15 +22,6 @@ namespace {
 
 class Cabecalho : public DetalheTeste {
 protected:
-    // The planner types into a field of the shown detail and leaves it.
-    static void digitaESai(TF_ProgramacaoOrdemProducaoDetalhe& d, QLineEdit* campo, const QString& texto)
-    {
-        QApplication::setActiveWindow(&d);
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-        d.ExecutaOnExit();
-    }
     // The search dialog finds the row with the word in the column and takes it.
     void escolhe(const QString& coluna, const QString& palavra)
     {

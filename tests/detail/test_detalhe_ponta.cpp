@@ -23,14 +23,6 @@ namespace {
 
 class Ponta : public DetalheTeste {
 protected:
-    static void digitaESai(TF_ProgramacaoOrdemProducaoDetalhe& d, QLineEdit* campo, const QString& texto)
-    {
-        QApplication::setActiveWindow(&d);
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-        d.ExecutaOnExit();
-    }
     // The planner's items of an order, as (day, text) pairs.
     QList<QDate> diasNoPlanejador(double chave)
     {
