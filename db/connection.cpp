@@ -5,6 +5,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <mutex>
 #include <optional>
 
 namespace korva::db {
@@ -50,7 +54,30 @@ std::optional<std::string> toParameterText(const QVariant& value)
     }
 }
 
-Connection::Connection(PGconn* conn, bool owned) : conn_(conn), owned_(owned) {}
+namespace {
+
+// While TZ is unset, glibc looks at the zone file again on every local-time
+// conversion, and a dataset turns every timestamp it reads into a local
+// date-time: on a list of a thousand orders those looks took half of the
+// time spent reading the values. TZ naming the system's own zone file keeps
+// the zone and lets glibc read it once.
+void readLocalZoneOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!std::getenv("TZ")) {
+            setenv("TZ", ":/etc/localtime", 0);
+            tzset();
+        }
+    });
+}
+
+} // namespace
+
+Connection::Connection(PGconn* conn, bool owned) : conn_(conn), owned_(owned)
+{
+    readLocalZoneOnce();
+}
 
 Connection::~Connection()
 {
@@ -104,23 +131,71 @@ Result Connection::exec(const std::string& sql, const std::vector<QVariant>& val
     return run(sql, values);
 }
 
+namespace {
+
+// The values as libpq takes them; the texts must outlive the pointers.
+struct ParameterTexts {
+    explicit ParameterTexts(const std::vector<QVariant>& values)
+    {
+        texts.reserve(values.size());
+        for (const auto& v : values)
+            texts.push_back(toParameterText(v));
+        pointers.reserve(texts.size());
+        for (const auto& t : texts)
+            pointers.push_back(t ? t->c_str() : nullptr);
+    }
+    std::vector<std::optional<std::string>> texts;
+    std::vector<const char*> pointers;
+};
+
+} // namespace
+
 Result Connection::run(const std::string& sql, const std::vector<QVariant>& values)
 {
-    std::vector<std::optional<std::string>> texts;
-    texts.reserve(values.size());
-    for (const auto& v : values)
-        texts.push_back(toParameterText(v));
-    std::vector<const char*> params;
-    params.reserve(texts.size());
-    for (const auto& t : texts)
-        params.push_back(t ? t->c_str() : nullptr);
-
+    const ParameterTexts params(values);
     ++stats_.roundTrips;
-    Result res(PQexecParams(conn_, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0));
+    Result res(PQexecParams(conn_, sql.c_str(), int(params.pointers.size()), nullptr, params.pointers.data(), nullptr,
+                            nullptr, 0));
     const auto status = PQresultStatus(res.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(res.get());
     return res;
+}
+
+void Connection::execRows(const std::string& sql, const std::vector<QVariant>& values,
+                          const std::function<void(const PGresult*)>& onPiece)
+{
+    ++stats_.statements;
+    ++stats_.roundTrips;
+    const ParameterTexts params(values);
+    if (!PQsendQueryParams(conn_, sql.c_str(), int(params.pointers.size()), nullptr, params.pointers.data(), nullptr,
+                           nullptr, 0))
+        fail(nullptr);
+    PQsetSingleRowMode(conn_);
+    // Every piece is read before anything is thrown: the connection must be
+    // idle again for the next statement.
+    Result failure;
+    std::exception_ptr callbackError;
+    while (PGresult* piece = PQgetResult(conn_)) {
+        Result res(piece);
+        const auto status = PQresultStatus(piece);
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            if (!failure)
+                failure = std::move(res);
+            continue;
+        }
+        if (failure || callbackError)
+            continue;
+        try {
+            onPiece(piece);
+        } catch (...) {
+            callbackError = std::current_exception();
+        }
+    }
+    if (failure)
+        fail(failure.get());
+    if (callbackError)
+        std::rethrow_exception(callbackError);
 }
 
 void Connection::fail(const PGresult* res) const

@@ -49,6 +49,15 @@ public:
     // Runs one statement with positional values ($1...); throws DbError.
     Result exec(const std::string& sql, const std::vector<QVariant>& values = {});
 
+    // Runs one statement and hands its result over in pieces as the server
+    // sends them: one row at a time, then a last piece without rows (which,
+    // like every piece, describes the columns). The caller reads rows while
+    // the server still works on the next ones. Throws DbError once the
+    // exchange is over; pieces handed over before a failure are the
+    // caller's to drop. An exception of the callback is rethrown likewise.
+    void execRows(const std::string& sql, const std::vector<QVariant>& values,
+                  const std::function<void(const PGresult* piece)>& onPiece);
+
     // Runs work that may fail while the caller goes on: inside a transaction
     // a savepoint keeps a failure from aborting it. The failure is rethrown
     // after the rollback to the savepoint, for the caller to ignore or not.

@@ -74,6 +74,33 @@ QVariant parseValue(const char* text, int length, FieldType type)
     return QString::fromUtf8(text, length);
 }
 
+// Names in capitals; a repeated name gets _1, _2... as the components did.
+std::vector<QString> uniqueFieldNames(const PGresult* res)
+{
+    std::vector<QString> names;
+    for (int c = 0; c < PQnfields(res); ++c) {
+        const QString base = QString::fromUtf8(PQfname(res, c)).toUpper();
+        QString unique = base;
+        for (int k = 1; std::find(names.begin(), names.end(), unique) != names.end(); ++k)
+            unique = base + QLatin1Char('_') + QString::number(k);
+        names.push_back(unique);
+    }
+    return names;
+}
+
+std::vector<QVariant> readValues(const PGresult* res, int row, const std::vector<FieldType>& types)
+{
+    std::vector<QVariant> values;
+    values.reserve(types.size());
+    for (int c = 0; c < int(types.size()); ++c) {
+        if (PQgetisnull(res, row, c))
+            values.emplace_back();
+        else
+            values.push_back(parseValue(PQgetvalue(res, row, c), PQgetlength(res, row, c), types[size_t(c)]));
+    }
+    return values;
+}
+
 QString formatNumber(double d)
 {
     char buf[64];
@@ -265,34 +292,27 @@ void Dataset::open()
         throw DatasetError(name().toStdString() + ": sem conexão com o banco de dados");
     fire(events.beforeOpen);
     const auto translated = translateParameters(sql_.join(QLatin1Char('\n')));
-    Result res = connection_->exec(translated.text, bindValues(translated, [this](const QString& n) {
-                                       return params_.value(n);
-                                   }));
-    const int columns = PQnfields(res.get());
-    const int count = PQntuples(res.get());
-    fields_.clear();
-    fields_.reserve(size_t(columns));
-    for (int c = 0; c < columns; ++c) {
-        const QString base = QString::fromUtf8(PQfname(res.get(), c)).toUpper();
-        QString unique = base;
-        for (int k = 1; fieldIndex(unique) >= 0; ++k)
-            unique = base + QLatin1Char('_') + QString::number(k);
-        fields_.push_back({unique, unique, typeOf(PQftype(res.get(), c))});
-    }
-    rows_.clear();
-    rows_.reserve(size_t(count));
-    for (int r = 0; r < count; ++r) {
-        Row row{nextId_++, {}, {}, UpdateStatus::Unmodified, 0};
-        row.values.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(res.get(), r, c))
-                row.values.emplace_back();
-            else
-                row.values.push_back(parseValue(PQgetvalue(res.get(), r, c), PQgetlength(res.get(), r, c),
-                                                fields_[size_t(c)].type));
-        }
-        rows_.push_back(std::move(row));
-    }
+    // Rows are converted as they arrive, while the server works on the next
+    // ones; the dataset takes them only once the statement succeeded.
+    std::vector<FieldType> types;
+    std::vector<FieldDef> fields;
+    std::vector<Row> rows;
+    bool described = false;
+    connection_->execRows(translated.text, bindValues(translated, [this](const QString& n) { return params_.value(n); }),
+                          [&](const PGresult* piece) {
+                              if (!described) {
+                                  described = true;
+                                  const auto names = uniqueFieldNames(piece);
+                                  for (int c = 0; c < PQnfields(piece); ++c) {
+                                      types.push_back(typeOf(PQftype(piece, c)));
+                                      fields.push_back({names[size_t(c)], names[size_t(c)], types.back()});
+                                  }
+                              }
+                              for (int r = 0; r < PQntuples(piece); ++r)
+                                  rows.push_back({nextId_++, readValues(piece, r, types), {}, UpdateStatus::Unmodified, 0});
+                          });
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
     deleted_.clear();
     pending_.clear();
     current_ = rows_.empty() ? -1 : 0;

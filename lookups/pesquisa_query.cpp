@@ -115,7 +115,6 @@ void PesquisaQuery::fetchBatch(std::vector<QString>* newNames)
             types_.push_back(lote.fieldType(c));
     }
     const int count = lote.recordCount();
-    rows_.reserve(rows_.size() + size_t(count));
     for (int r = 0; r < count; ++r) {
         std::vector<QVariant> row;
         row.reserve(size_t(lote.fieldCount()));

@@ -6,6 +6,8 @@ PG_BIN=/usr/lib/postgresql/15/bin
 KORVA_PACKAGES="qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
 libpq-dev postgresql-15 libxlsxwriter-dev nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev \
 ninja-build ccache xvfb libgtest-dev libgmock-dev poppler-utils cmake g++ pkg-config python3-xlrd python3-openpyxl fonts-liberation2"
+# Only the benchmark command needs Qt's PostgreSQL driver, its yardstick.
+KORVA_BENCH_PACKAGES="libqt6sql6-psql"
 
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }

@@ -1,8 +1,15 @@
 -- Volume for benchmarks: :scale more production orders with their items,
--- raw material, inputs, closings, releases and history, spread over the
--- demo's active lines from three years back to a month ahead.
+-- raw material, inputs, closings, releases and history, on the demo's
+-- active lines.
 --
---   psql -v ON_ERROR_STOP=1 -v scale=N -f scale.sql
+--   psql -v ON_ERROR_STOP=1 -v scale=N [-v por_dia=M] -f scale.sql
+--
+-- A plant keeps its past, not a busier calendar: each line gets :por_dia
+-- orders a day (15 unless given), from a month ahead backwards, so more
+-- orders reach further into the past while a month of the calendar holds
+-- about the same orders at every volume. A second run continues where the
+-- orders of the first end, so 10,000 then 90,000 more is the same plant as
+-- 100,000 at once.
 --
 -- Runs after demo.sql and takes its lines, products, lots and inputs from
 -- what the demo orders of each line use. Everything is generated inside the
@@ -12,6 +19,10 @@
 \if :{?scale}
 \else
 \set scale 1000
+\endif
+\if :{?por_dia}
+\else
+\set por_dia 15
 \endif
 
 set client_min_messages = warning;
@@ -80,39 +91,42 @@ update escala_linha
 alter table escala_linha add primary key (posicao);
 analyze escala_linha;
 
--- The orders: line by turns, dates scattered over three years back to a
--- month ahead, state by date (old orders closed, recent ones closing,
+-- The orders: line by turns, numbered on from the generated orders already
+-- there, the newest a month ahead and each day :por_dia orders of every
+-- line further back; state by date (old orders closed, recent ones closing,
 -- future ones planned), with paused, awaiting and cancelled ones among them.
 create temp table escala_op as
-select g.n,
+with ja as (
+    select count(*) as n from korva_pcp.tabela_pcp where descricao like 'ESCALA %'
+), linhas as (
+    select count(*) as n from escala_linha
+), base as (
+    select g.n,
+           30 - ((g.n - 1) / (linhas.n * greatest(:por_dia, 1)))::int as d,
+           (g.n % linhas.n)::bigint as posicao
+      from ja, linhas, generate_series(ja.n + 1, ja.n + :scale) g(n)
+)
+select b.n,
        nextval('korva_pcp.sq_tabela_pcp') as id,
-       el.posicao,
-       current_date - 1095 + ((g.n * 7919) % 1126)::int as dia,
-       ((g.n * 7919) % 1126)::int - 1095 as d
-  from generate_series(1, :scale) g(n)
-  join escala_linha el on el.posicao = g.n % (select count(*) from escala_linha);
-
-alter table escala_op
-    add column situacao char(1),
-    add column fechada boolean,
-    add column consumo_finalizado boolean,
-    add column liberado int;
-
-update escala_op
-   set situacao = case
-                      when n % 53 = 0 then 'X'
-                      when d > 0 and n % 11 = 0 then 'W'
-                      when d > 0 and n % 13 = 0 then 'P'
-                      when d > 0 then 'A'
-                      when d >= -3 and n % 17 = 0 then 'P'
-                      when d >= -3 and n % 4 <> 0 then 'A'
-                      else 'C'
-                  end;
-
-update escala_op
-   set fechada = (situacao = 'C' and d < -3 and n % 10 <> 0),
-       consumo_finalizado = (situacao = 'C' and d < -5 and n % 10 <> 0),
-       liberado = case when situacao = 'C' or (situacao in ('A', 'P') and d <= 1) then 1 else 0 end;
+       b.posicao,
+       current_date + b.d as dia,
+       b.d,
+       s.situacao,
+       (s.situacao = 'C' and b.d < -3 and b.n % 10 <> 0) as fechada,
+       (s.situacao = 'C' and b.d < -5 and b.n % 10 <> 0) as consumo_finalizado,
+       case when s.situacao = 'C' or (s.situacao in ('A', 'P') and b.d <= 1) then 1 else 0 end as liberado
+  from base b
+ cross join lateral (
+       select case
+                  when b.n % 53 = 0 then 'X'
+                  when b.d > 0 and b.n % 11 = 0 then 'W'
+                  when b.d > 0 and b.n % 13 = 0 then 'P'
+                  when b.d > 0 then 'A'
+                  when b.d >= -3 and b.n % 17 = 0 then 'P'
+                  when b.d >= -3 and b.n % 4 <> 0 then 'A'
+                  else 'C'
+              end::char(1) as situacao) s
+ order by b.n;
 
 analyze escala_op;
 

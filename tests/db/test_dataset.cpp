@@ -81,6 +81,40 @@ TEST_F(DatasetTest, FieldsAreFoundInAnyCaseRepeatsGetSuffixesAndValuesKeepTheirT
     EXPECT_EQ(ds.fieldByName("DATA").asString(), "");
 }
 
+TEST_F(DatasetTest, RowsAreReadAsTheyArriveAndAFailureAfterTheFirstOnesLeavesNothingBehind)
+{
+    // The server sends rows 1 and 2 before the division by zero of row 3.
+    Dataset q(conn.get(), "Q_Falha");
+    q.setSql("select 10 / (3 - g) as v from generate_series(1, 5) g");
+    conn->resetStats();
+    try {
+        q.open();
+        FAIL() << "the division by zero was not reported";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlstate(), "22012");
+    }
+    EXPECT_FALSE(q.active());
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_EQ(q.fieldCount(), 0);
+    // One statement, one round trip, and the session idle for the next one.
+    EXPECT_EQ(conn->stats().statements, 1);
+    EXPECT_EQ(conn->stats().roundTrips, 1);
+    q.setSql("select g as n, 'x' || g as t from generate_series(1, 1200) g where g > :DE");
+    q.param("DE") = 200.0;
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1000);
+    q.last();
+    EXPECT_DOUBLE_EQ(q.fieldByName("N").asFloat(), 1200);
+    EXPECT_EQ(q.fieldByName("T").asString(), "x1200");
+    // Without rows the columns are still known.
+    q.close();
+    q.param("DE") = 5000.0;
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(q.fieldCount(), 2);
+    EXPECT_EQ(q.fieldType(0), FieldType::Float);
+}
+
 TEST_F(DatasetTest, NumbersAndDatesUseTheUsersLocaleOnlyForDisplay)
 {
     const QLocale saved;

@@ -1,0 +1,290 @@
+#include "bench/tela.h"
+
+#include "lookups/C_PesquisaGlobal5.h"
+#include "module/U_DataModule_Library.h"
+#include "module/dialogs.h"
+#include "module/library.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+#include "scheduling/programacao_fabrica.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace korva::bench {
+
+namespace {
+
+// Answers every dialog with its first button and keeps the texts: on these
+// paths none should come up. Modal forms go to the bench's own callback.
+class DialogosDaBancada : public module::Dialogs {
+public:
+    DialogosDaBancada() { anterior_ = install(this); }
+    ~DialogosDaBancada() override { install(anterior_); }
+
+    int messageDlg(const QString& text, module::MsgType, module::Buttons buttons) override
+    {
+        mensagens << text;
+        return primeiro(buttons);
+    }
+    int messageBox(const QString& text, const QString&, module::BoxIcon, module::Buttons buttons) override
+    {
+        mensagens << text;
+        return primeiro(buttons);
+    }
+    int execModal(QDialog& form) override { return modal ? modal(form) : QDialog::Rejected; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
+
+    std::function<int(QDialog&)> modal;
+    QStringList mensagens;
+
+private:
+    static int primeiro(module::Buttons b)
+    {
+        for (auto c : {module::Ok, module::Yes, module::No, module::Cancel})
+            if (b.testFlag(c))
+                return c;
+        return 0;
+    }
+    Dialogs* anterior_ = nullptr;
+};
+
+// What the enterprise system leaves in the session table before DBSync.
+void escreveParametrosSessao(PGconn* host)
+{
+    const std::vector<std::pair<std::string, std::string>> linhas = {
+        {"*BDE*SERVER NAME", std::string("host='") + PQhost(host) + "' port=" + PQport(host) + " dbname='" + PQdb(host) + "'"},
+        {"*BDE*USER NAME", PQuser(host)},
+        {"*BDE*SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"},
+        {"*BDE*DEFAULT COMPANY", "1"},
+        {"*BDE*LANGUAGE", "1"},
+    };
+    int ordem = 0;
+    for (const auto& [nome, v] : linhas)
+        valor(host, "insert into korva.korva_session (name, c_value, n_value) values ($1, $2, $3)",
+              {nome, v, std::to_string(++ordem)});
+}
+
+TF_ProgramacaoOrdemProducao* telaAberta()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao") && w->isVisible())
+            return qobject_cast<TF_ProgramacaoOrdemProducao*>(w);
+    return nullptr;
+}
+
+TF_ProgramacaoOrdemProducao& abreTela(PGconn* host)
+{
+    // What loading the shared library does: the builders of the screen and
+    // of the search dialog.
+    scheduling::instalaProgramacaoOrdemProducao();
+    lookups::instalaPesquisaGlobal();
+    module::dbSync(host);
+    module::openProgramacaoOrdemProducao(false);
+    QCoreApplication::processEvents();
+    auto* tela = telaAberta();
+    if (!tela)
+        throw std::runtime_error("the module showed no scheduling screen");
+    return *tela;
+}
+
+void fechaTela()
+{
+    module::libExit();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao"))
+            delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+db::Stats estatisticas()
+{
+    return module::dataModuleLibrary()->Database1.connection().stats();
+}
+
+void zeraEstatisticas()
+{
+    module::dataModuleLibrary()->Database1.connection().resetStats();
+}
+
+} // namespace
+
+ResultadoTela medeAbertura(PGconn* host, int repeticoes)
+{
+    DialogosDaBancada dialogos;
+    ResultadoTela r;
+    std::vector<double> tempos;
+    for (int i = 0; i <= repeticoes; ++i) { // the first opening warms the caches
+        escreveParametrosSessao(host);
+        Cronometro c;
+        auto& tela = abreTela(host);
+        const double ms = c.ms();
+        if (i > 0)
+            tempos.push_back(ms);
+        r.sessao = estatisticas();
+        r.linha = tela.Q_Empresa.fieldByName(QStringLiteral("DESCRICAO")).asString();
+        r.ordens = tela.MainTable.recordCount();
+        fechaTela();
+    }
+    r.abertura = resume(tempos);
+    r.mensagens = dialogos.mensagens;
+    return r;
+}
+
+namespace {
+
+// The word typed into the open dialog, searched in "Descrição" with
+// "Contendo", the way a planner looks for an order by its number.
+double buscaPalavra(QDialog& form, const QString& palavra)
+{
+    auto& dialogo = static_cast<TF_PesquisaGlobal5&>(form);
+    dialogo.ComboBox1->setCurrentIndex(dialogo.ComboBox1->findText(QStringLiteral("Descrição")));
+    dialogo.ComboBox2->setCurrentIndex(dialogo.ComboBox2->findText(QStringLiteral("Contendo")));
+    dialogo.Word_Search->setText(palavra);
+    return cronometra([&] {
+        dialogo.B_LocalizarClick();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
+    });
+}
+
+} // namespace
+
+ResultadoPesquisa medePesquisa(PGconn* host, int repeticoes, const QString& palavra)
+{
+    const QString todas = QStringLiteral("select t.id_tabela_pcp \"O.P.\", t.descricao \"Descrição\","
+                                         " t.data_programacao \"Programação\", t.id_linha_producao \"Linha\""
+                                         " from korva_pcp.tabela_pcp t");
+    DialogosDaBancada dialogos;
+    escreveParametrosSessao(host);
+    abreTela(host);
+    ResultadoPesquisa r;
+    r.palavra = palavra;
+    std::vector<double> tempos, buscas;
+    for (int i = 0; i <= repeticoes + 1; ++i) {
+        const bool ler = i == repeticoes + 1; // a last opening reads the whole list
+        Cronometro c;
+        dialogos.modal = [&](QDialog& form) {
+            form.show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
+            const double ms = c.ms();
+            auto& consulta = lookups::F_PesquisaGlobal5().Query;
+            r.primeiroLote = consulta.recordCount();
+            r.sessao = estatisticas();
+            if (ler) {
+                r.leituraCompleta = cronometra([&] { consulta.fetchAll(); });
+                r.linhas = consulta.recordCount();
+            } else if (i > 0) {
+                tempos.push_back(ms);
+                if (!palavra.isEmpty()) {
+                    buscas.push_back(buscaPalavra(form, palavra));
+                    r.achadas = consulta.recordCount();
+                }
+            }
+            form.hide();
+            return int(QDialog::Rejected);
+        };
+        zeraEstatisticas();
+        lookups::F_PesquisaGlobal5().Open(todas, 1, 2, 3, pgWordSearch, QString());
+    }
+    fechaTela();
+    r.abertura = resume(tempos);
+    r.busca = resume(buscas);
+    return r;
+}
+
+namespace {
+
+std::string familiaDaLinha(PGconn* conn, double linha)
+{
+    return valor(conn,
+                 "select f.codigo_familia from korva_pcp.tabela_pcp t join korva_pcp.familia f on f.id_familia = t.id_familia"
+                 " where t.id_linha_producao = $1 and f.codigo_familia is not null limit 1",
+                 {QString::number(linha).toStdString()});
+}
+
+} // namespace
+
+std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes)
+{
+    DialogosDaBancada dialogos;
+    escreveParametrosSessao(host);
+    auto& tela = abreTela(host);
+    const QString familia = QString::fromStdString(familiaDaLinha(host, tela.linhaSelecionada()));
+    const QDate amanha = QDate::fromString(QString::fromStdString(valor(host, "select current_date + 1")), Qt::ISODate);
+    ResultadoAcao salvar{QStringLiteral("Saving a new order (append, family and description, post)"), {}, {}, {}};
+    ResultadoAcao mover{QStringLiteral("Moving an order on the planner (DBPlanner2ItemMove)"), {}, {}, {}};
+    std::vector<double> tSalvar, tMover;
+    for (int i = 0; i < repeticoes; ++i) {
+        auto& m = tela.MainTable;
+        zeraEstatisticas();
+        tSalvar.push_back(cronometra([&] {
+            m.append();
+            m.fieldByName(QStringLiteral("CODIGO_FAMILIA")).setValue(familia);
+            m.fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("BANCADA %1").arg(i));
+            m.post();
+        }));
+        salvar.sessao = estatisticas();
+        const QVariant chave = m.fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
+        zeraEstatisticas();
+        tMover.push_back(cronometra([&] { tela.DBPlanner2ItemMove(chave, amanha); }));
+        mover.sessao = estatisticas();
+    }
+    fechaTela();
+    valor(admin, "delete from korva_pcp.tabela_pcp where descricao like 'BANCADA %'");
+    salvar.tempo = resume(tSalvar);
+    mover.tempo = resume(tMover);
+    salvar.mensagens = mover.mensagens = dialogos.mensagens;
+    return {salvar, mover};
+}
+
+namespace {
+
+// The high-water mark of a process's resident memory, in KiB; 0 once it has
+// exited. Its own rusage would not do: a forked child's peak counts the
+// bench's pages from before the exec.
+long picoResidente(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+} // namespace
+
+ResultadoMemoria medeMemoria(const QString& hostExe, const QString& conninfo)
+{
+    ResultadoMemoria r;
+    const QByteArray exe = hostExe.toLocal8Bit(), db = conninfo.toUtf8();
+    const QByteArray png = QByteArray("/tmp/korva-bench-") + QByteArray::number(getpid()) + ".png";
+    Cronometro c;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(exe.constData(), exe.constData(), "--db", db.constData(), "--screenshot", png.constData(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    // The mark only grows; the last reading before the exit is the peak.
+    while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+        r.picoKb = std::max(r.picoKb, picoResidente(pid));
+        usleep(2000);
+    }
+    r.ms = c.ms();
+    r.codigo = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    unlink(png.constData());
+    return r;
+}
+
+} // namespace korva::bench
