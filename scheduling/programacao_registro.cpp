@@ -32,17 +32,24 @@ void TF_ProgramacaoOrdemProducao::criaDetalhes()
         F_ProgramacaoOrdemProducaoDetalhe = fabrica(*this);
     if (auto fabrica = korva::scheduling::detalheMaeFactory())
         F_ProgramacaoOrdemProducaoDetalheMae = fabrica(*this);
+    // They are windows of their own: whoever closes the application's
+    // windows one by one may delete them before this screen.
+    if (F_ProgramacaoOrdemProducaoDetalhe)
+        connect(&F_ProgramacaoOrdemProducaoDetalhe->formulario(), &QObject::destroyed, this,
+                [this] { F_ProgramacaoOrdemProducaoDetalhe = nullptr; });
+    if (F_ProgramacaoOrdemProducaoDetalheMae)
+        connect(&F_ProgramacaoOrdemProducaoDetalheMae->formulario(), &QObject::destroyed, this,
+                [this] { F_ProgramacaoOrdemProducaoDetalheMae = nullptr; });
 }
 
 void TF_ProgramacaoOrdemProducao::liberaDetalhes()
 {
-    // They read this screen's datasets while they go, so they go first.
+    // They read this screen's datasets while they go, so they go first;
+    // each deletion clears its pointer.
     if (F_ProgramacaoOrdemProducaoDetalhe)
         delete &F_ProgramacaoOrdemProducaoDetalhe->formulario();
     if (F_ProgramacaoOrdemProducaoDetalheMae)
         delete &F_ProgramacaoOrdemProducaoDetalheMae->formulario();
-    F_ProgramacaoOrdemProducaoDetalhe = nullptr;
-    F_ProgramacaoOrdemProducaoDetalheMae = nullptr;
 }
 
 bool TF_ProgramacaoOrdemProducao::detalheVisivel() const

@@ -46,14 +46,14 @@ protected:
     }
     void TearDown() override
     {
-        // Windows of the module go before its code, as the host does it;
-        // a screen takes its child dialogs with it.
+        // Windows of the module go before its code, as the host does it:
+        // every window in the application's order, so the screen's own
+        // dialogs may go before the screen.
         QList<QPointer<QWidget>> janelas;
         for (QWidget* w : QApplication::topLevelWidgets())
             janelas.append(w);
         for (const auto& w : janelas)
-            if (w && w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao"))
-                delete w.data();
+            delete w.data();
         if (library) {
             EXPECT_EQ(dlclose(library), 0);
         }
