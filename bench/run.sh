@@ -44,31 +44,11 @@ export CCACHE_BASEDIR=$KORVA_ROOT CCACHE_NOHASHDIR=1
 cmake -S "$KORVA_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD_DIR" --target korva-bench korva-host korva_pcp >/dev/null
 
-PGBENCH=$(mktemp -d /tmp/korva-bench-pg.XXXXXX)
-chmod 755 "$PGBENCH"
-mkdir -p "$PGBENCH/sock"
-server() {
-    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
-cleanup() {
-    server "$PG_BIN/pg_ctl" -D "$PGBENCH/data" -m immediate -w stop >/dev/null 2>&1 || true
-    rm -rf "$PGBENCH"
-}
-trap cleanup EXIT
-[ "$(id -u)" -eq 0 ] && chown -R postgres: "$PGBENCH"
-chmod 755 "$PGBENCH/sock"
-
 # A server set up as a plant's would be for reading (caches sized for the
-# machine); durability is off because the cluster lives for one run only.
-log "starting a throwaway PostgreSQL in $PGBENCH"
-server "$PG_BIN/initdb" -D "$PGBENCH/data" -U postgres -E UTF8 --locale=C.UTF-8 \
-    --auth-local=trust --auth-host=scram-sha-256 --no-sync >"$PGBENCH/initdb.log" 2>&1 \
-    || { cat "$PGBENCH/initdb.log"; die "initdb failed"; }
-server "$PG_BIN/pg_ctl" -D "$PGBENCH/data" -l "$PGBENCH/server.log" -w -t 60 \
-    -o "-p 55442 -k $PGBENCH/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off \
-        -c full_page_writes=off -c shared_buffers=2GB -c effective_cache_size=12GB -c work_mem=64MB \
-        -c maintenance_work_mem=1GB -c max_wal_size=8GB -c checkpoint_timeout=30min" \
-    start >/dev/null || { cat "$PGBENCH/server.log"; die "the benchmark cluster did not start"; }
+# machine).
+start_throwaway_cluster 55442 "-c shared_buffers=2GB -c effective_cache_size=12GB -c work_mem=64MB \
+    -c maintenance_work_mem=1GB -c max_wal_size=8GB -c checkpoint_timeout=30min"
+PGBENCH=$THROWAWAY_PG
 
 ADMIN="host=$PGBENCH/sock port=55442 user=postgres dbname=korva"
 PLANNER="host=$PGBENCH/sock port=55442 user=planejador dbname=korva"

@@ -39,3 +39,35 @@ build() {
     fi
     cmake --build "$dir" -- -k 0
 }
+
+# The server runs as postgres when we are root (initdb refuses root).
+pg_server() {
+    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+# A throwaway PostgreSQL cluster in a new folder under /tmp, reachable only by
+# the Unix socket in $THROWAWAY_PG/sock, removed when the calling script exits
+# whatever the outcome. Arguments: the port, then more server settings
+# ("-c name=value ..."). Durability is off: the cluster lives for one run.
+start_throwaway_cluster() {
+    local port=$1
+    shift
+    THROWAWAY_PG=$(mktemp -d /tmp/korva-pg.XXXXXX)
+    chmod 755 "$THROWAWAY_PG"
+    mkdir -p "$THROWAWAY_PG/sock"
+    trap stop_throwaway_cluster EXIT
+    if [ "$(id -u)" -eq 0 ]; then chown -R postgres: "$THROWAWAY_PG"; fi
+    chmod 755 "$THROWAWAY_PG/sock"
+    log "starting a throwaway PostgreSQL in $THROWAWAY_PG"
+    pg_server "$PG_BIN/initdb" -D "$THROWAWAY_PG/data" -U postgres -E UTF8 --locale=C.UTF-8 \
+        --auth-local=trust --auth-host=scram-sha-256 --no-sync >"$THROWAWAY_PG/initdb.log" 2>&1 \
+        || { cat "$THROWAWAY_PG/initdb.log"; die "initdb failed"; }
+    pg_server "$PG_BIN/pg_ctl" -D "$THROWAWAY_PG/data" -l "$THROWAWAY_PG/server.log" -w -t 60 \
+        -o "-p $port -k $THROWAWAY_PG/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off $*" \
+        start >/dev/null || { cat "$THROWAWAY_PG/server.log"; die "the throwaway cluster did not start"; }
+}
+
+stop_throwaway_cluster() {
+    pg_server "$PG_BIN/pg_ctl" -D "$THROWAWAY_PG/data" -m immediate -w stop >/dev/null 2>&1 || true
+    rm -rf "$THROWAWAY_PG"
+}

@@ -9,27 +9,8 @@ log "building"
 build
 
 BUILD_DIR=${KORVA_BUILD_DIR:-$KORVA_ROOT/build}
-PGTEST=$(mktemp -d /tmp/korva-test-pg.XXXXXX)
-chmod 755 "$PGTEST"
-mkdir -p "$PGTEST/sock"
-server() {
-    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
-cleanup() {
-    server "$PG_BIN/pg_ctl" -D "$PGTEST/data" -m immediate -w stop >/dev/null 2>&1 || true
-    rm -rf "$PGTEST"
-}
-trap cleanup EXIT
-[ "$(id -u)" -eq 0 ] && chown -R postgres: "$PGTEST"
-chmod 755 "$PGTEST/sock"
-
-log "starting a throwaway PostgreSQL in $PGTEST"
-server "$PG_BIN/initdb" -D "$PGTEST/data" -U postgres -E UTF8 --locale=C.UTF-8 \
-    --auth-local=trust --auth-host=scram-sha-256 --no-sync >"$PGTEST/initdb.log" 2>&1 \
-    || { cat "$PGTEST/initdb.log"; die "initdb failed"; }
-server "$PG_BIN/pg_ctl" -D "$PGTEST/data" -l "$PGTEST/server.log" -w -t 60 \
-    -o "-p 55432 -k $PGTEST/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-    start >/dev/null || { cat "$PGTEST/server.log"; die "the test cluster did not start"; }
+start_throwaway_cluster 55432 "-c max_connections=200"
+PGTEST=$THROWAWAY_PG
 
 export KORVA_TEST_PGHOST=$PGTEST/sock KORVA_TEST_PGPORT=55432 KORVA_TEST_TEMPLATE=korva_template
 export KORVA_TEST_PLANNER=korva_planejador_teste KORVA_TEST_PLANNER2=korva_planejador_teste2
