@@ -75,24 +75,17 @@ double TF_ProgramacaoOrdemProducao::ordemDoPlanejador() const
 
 void TF_ProgramacaoOrdemProducao::b_copiarClick()
 {
-    double origem = 0;
-    if (PageControl1->currentWidget() == TabProgramada) {
-        origem = ordemDoPlanejador();
-        if (origem == 0) {
-            Dialogs::current().messageDlg(QStringLiteral("Atenção! \r\rSelecione uma OP Válida..."), MsgType::Error,
-                                          korva::module::Ok);
-            return;
-        }
+    if (PageControl1->currentWidget() == TabProgramada && ordemDoPlanejador() == 0) {
+        Dialogs::current().messageDlg(QStringLiteral("Atenção! \r\rSelecione uma OP Válida..."), MsgType::Error,
+                                      korva::module::Ok);
+        return;
     }
     if (!MainTable.active() || MainTable.isEmpty())
         return;
     if (PageControl1->currentWidget() == TabIndustrializados)
         gravaSelecionadasParaCopia();
-    else if (PageControl1->currentWidget() != TabProgramada)
-        origem = MainTable.fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat();
-    // The copy dialog takes over from here (source order, or the key-11 list
-    // on the industrialised tab); it is not part of this build yet.
-    (void)origem;
+    // The copy dialog takes over from here with the planner's order, the
+    // current one, or the key-11 list; it comes with its own screen.
 }
 
 void TF_ProgramacaoOrdemProducao::gravaSelecionadasParaCopia()
