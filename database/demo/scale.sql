@@ -298,6 +298,14 @@ select nextval('korva_pcp.sq_tabela_pcp_liberacao'), o.id, o.dia - 1 + time '17:
  where o.liberado = 1
  order by o.id;
 
+-- Gross requirements of the released orders' items, processed once their
+-- day came; the order list reads them for every order it shows.
+insert into korva_pcp.necessidade_bruta (id_item_tabela_pcp, processado)
+select i.id_item_tabela_pcp, case when o.d <= 0 then 1 else 0 end
+  from escala_op o
+  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = o.id
+ where o.liberado = 1;
+
 -- History: closed orders ran and were stopped at the closing; today's
 -- released orders are running; industrialised ones started by their input side.
 insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, data_fim, situacao, usuario_fim)
@@ -333,5 +341,6 @@ analyze korva_pcp.item_tabela_pcp_insumo;
 analyze korva_pcp.tabela_pcp_encerramento;
 analyze korva_pcp.tabela_pcp_liberacao;
 analyze korva_pcp.historico_horas_tabela_pcp;
+analyze korva_pcp.necessidade_bruta;
 
 drop table escala_op, escala_linha;
