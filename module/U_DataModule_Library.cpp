@@ -69,6 +69,14 @@ void TDataModule_Library::Database1AfterConnect()
     nls.sql() << QStringLiteral("call korva.set_nls_parameters()");
     nls.execSql();
 
+    // The order list costs enough in the planner's eyes, once a plant has
+    // years of orders, for the server to compile it to machine code first:
+    // some 150 ms per load for a statement that runs in 40. Interactive
+    // screens are better off without it.
+    Query jit(connection);
+    jit.sql() << QStringLiteral("set jit = off");
+    jit.execSql();
+
     bool isNumber = false;
     double empresa = Database1.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&isNumber);
     SetEmpresa(isNumber ? empresa : 1);

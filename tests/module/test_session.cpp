@@ -116,6 +116,7 @@ TEST_F(HostSession, AConnectionOfItsOwnIsPreparedForThePlannerAndTheDefaultCompa
         EXPECT_EQ(*scalar(own, "select current_user"), "korva_user");
         EXPECT_EQ(*scalar(own, "select session_user"), TestDatabase::planner());
         EXPECT_EQ(*scalar(own, "show DateStyle"), "ISO, DMY");
+        EXPECT_EQ(*scalar(own, "show jit"), "off");
     }
 }
 
