@@ -22,6 +22,8 @@ PgConnPtr conecta(const QString& conninfo)
         std::exit(1);
     }
     valor(conn.get(), "call pkg_korva.set_empresa(1)");
+    // As the module's own session runs (no JIT compilation).
+    valor(conn.get(), "set jit = off");
     return conn;
 }
 
@@ -110,6 +112,7 @@ Conexoes abreConexoes(const QString& conninfo)
     c.libpq = conecta(conninfo);
     c.nossa = db::Connection::open(conninfo.toStdString());
     c.nossa->exec("call pkg_korva.set_empresa(1)");
+    c.nossa->exec("set jit = off");
     // Qt's driver takes the pieces of the connection string one by one.
     PQconninfoOption* partes = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
     c.qt = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench"));
@@ -130,6 +133,7 @@ Conexoes abreConexoes(const QString& conninfo)
         std::exit(1);
     }
     QSqlQuery(c.qt).exec(QStringLiteral("call pkg_korva.set_empresa(1)"));
+    QSqlQuery(c.qt).exec(QStringLiteral("set jit = off"));
     return c;
 }
 
