@@ -3,6 +3,7 @@
 // handler the forms rely on.
 #include "framework/dbcontrols.h"
 #include "module/errors.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -17,20 +18,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Failures show Qt's values as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QVariant& value, std::ostream* out)
-{
-    *out << value.typeName() << "(" << value.toString().toStdString() << ")";
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 using namespace korva::framework;
 using korva::db::Connection;

@@ -9,6 +9,7 @@
 #include "module/library.h"
 #include "tests/support/dialogs_script.h"
 #include "tests/support/fixture.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/testdb.h"
 
 #include <QComboBox>
@@ -22,15 +23,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-inline void PrintTo(const QVariant& value, std::ostream* out)
-{
-    *out << value.typeName() << "(" << value.toString().toStdString() << ")";
-}
 
 namespace korva::test {
 

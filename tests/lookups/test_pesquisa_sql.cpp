@@ -3,20 +3,12 @@
 // part, and the conditions the word search builds for each kind of column.
 #include "db/query.h"
 #include "lookups/pesquisa_sql.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <stdexcept>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 using namespace korva::lookups;
 using korva::db::FieldType;

@@ -2,6 +2,7 @@
 // columns, items placed by day and position, picking, double clicks,
 // dragging to another day and what it paints.
 #include "scheduling/planner/weekplanner.h"
+#include "tests/support/qt_print.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -13,15 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QDate& date, std::ostream* out)
-{
-    *out << date.toString(QStringLiteral("dd/MM/yyyy")).toStdString();
-}
 
 using namespace korva::scheduling;
 

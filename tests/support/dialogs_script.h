@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/dialogs.h"
+#include "tests/support/qt_print.h"
 
 #include <QDialog>
 #include <QString>
@@ -71,8 +72,3 @@ private:
 
 } // namespace korva::test
 
-// Failures show Qt's texts as text, not as bytes.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
