@@ -10,6 +10,8 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace korva::db {
 
@@ -154,12 +156,42 @@ Result Connection::run(const std::string& sql, const std::vector<QVariant>& valu
 {
     const ParameterTexts params(values);
     ++stats_.roundTrips;
+    const bool wasInTransaction = inTransaction();
     Result res(PQexecParams(conn_, sql.c_str(), int(params.pointers.size()), nullptr, params.pointers.data(), nullptr,
                             nullptr, 0));
+    noteTransactionEnd(wasInTransaction, res.get());
     const auto status = PQresultStatus(res.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(res.get());
     return res;
+}
+
+void Connection::whenTransactionEnds(const void* owner, std::function<void(bool)> callback)
+{
+    for (auto& entry : transactionEnd_)
+        if (entry.first == owner) {
+            entry.second = std::move(callback);
+            return;
+        }
+    transactionEnd_.emplace_back(owner, std::move(callback));
+}
+
+void Connection::noteTransactionEnd(bool wasInTransaction, const PGresult* res)
+{
+    if (!wasInTransaction || inTransaction() || transactionEnd_.empty())
+        return;
+    // A COMMIT of a failed transaction answers ROLLBACK; a deferred check
+    // failing at COMMIT answers an error. Only a COMMIT tag is a commit.
+    const bool committed = res && PQresultStatus(res) == PGRES_COMMAND_OK
+                           && std::string_view(PQcmdStatus(const_cast<PGresult*>(res))) == "COMMIT";
+    auto callbacks = std::exchange(transactionEnd_, {});
+    for (auto& entry : callbacks) {
+        try {
+            entry.second(committed);
+        } catch (...) {
+            // The transaction has ended either way; bookkeeping may not undo it.
+        }
+    }
 }
 
 void Connection::execRows(const std::string& sql, const std::vector<QVariant>& values,
@@ -168,9 +200,12 @@ void Connection::execRows(const std::string& sql, const std::vector<QVariant>& v
     ++stats_.statements;
     ++stats_.roundTrips;
     const ParameterTexts params(values);
+    const bool wasInTransaction = inTransaction();
     if (!PQsendQueryParams(conn_, sql.c_str(), int(params.pointers.size()), nullptr, params.pointers.data(), nullptr,
-                           nullptr, 0))
+                           nullptr, 0)) {
+        noteTransactionEnd(wasInTransaction, nullptr);
         fail(nullptr);
+    }
     PQsetSingleRowMode(conn_);
     // Every piece is read before anything is thrown: the connection must be
     // idle again for the next statement.
@@ -192,6 +227,7 @@ void Connection::execRows(const std::string& sql, const std::vector<QVariant>& v
             callbackError = std::current_exception();
         }
     }
+    noteTransactionEnd(wasInTransaction, failure.get());
     if (failure)
         fail(failure.get());
     if (callbackError)
@@ -210,6 +246,11 @@ void Connection::fail(const PGresult* res) const
     std::string primary = field(PG_DIAG_MESSAGE_PRIMARY);
     if (primary.empty())
         primary = full;
+    const std::string sqlstate = field(PG_DIAG_SQLSTATE);
+    // A killed backend first says why (57P01..57P03), then the socket closes.
+    if (PQstatus(conn_) != CONNECTION_OK || sqlstate.starts_with("08") || sqlstate == "57P01" || sqlstate == "57P02"
+        || sqlstate == "57P03")
+        throw ConnectionLost(sqlstate.empty() ? "08006" : sqlstate, primary, full);
     throw DbError(field(PG_DIAG_SQLSTATE), primary, full, field(PG_DIAG_MESSAGE_DETAIL));
 }
 

@@ -46,7 +46,8 @@ public:
     void commit();
     void rollback();
 
-    // Runs one statement with positional values ($1...); throws DbError.
+    // Runs one statement with positional values ($1...); throws DbError
+    // (ConnectionLost when the session is gone).
     Result exec(const std::string& sql, const std::vector<QVariant>& values = {});
 
     // Runs one statement and hands its result over in pieces as the server
@@ -63,18 +64,30 @@ public:
     // after the rollback to the savepoint, for the caller to ignore or not.
     void guarded(const std::function<void()>& work);
 
+    // Calls back once the transaction open now ends, however it ends
+    // (COMMIT, ROLLBACK, a COMMIT the server turned into a rollback, a lost
+    // session): with true only when it committed. One callback per owner; a
+    // callback must not outlive what it reaches (see Dataset).
+    void whenTransactionEnds(const void* owner, std::function<void(bool committed)> callback);
+
+    // False once the server or the network dropped the session.
+    bool alive() const { return PQstatus(conn_) == CONNECTION_OK; }
+
     const Stats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
 
 private:
     Connection(PGconn* conn, bool owned);
     Result run(const std::string& sql, const std::vector<QVariant>& values);
+    // After each exchange: was an open transaction ended by it?
+    void noteTransactionEnd(bool wasInTransaction, const PGresult* res);
     [[noreturn]] void fail(const PGresult* res) const;
 
     PGconn* conn_;
     bool owned_;
     Stats stats_;
     int savepointDepth_ = 0;
+    std::vector<std::pair<const void*, std::function<void(bool)>>> transactionEnd_;
 };
 
 // How a value travels to the server: numbers in their shortest exact form,

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <string_view>
 
 namespace korva::db {
 
@@ -129,7 +131,60 @@ bool sameValue(const QVariant& a, const QVariant& b, FieldType type, const Locat
     }
 }
 
+// Equal as stored: no text and empty text are one (both travel as NULL), and
+// numbers compare by value whatever type a control handed in.
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    const auto blank = [](const QVariant& v) {
+        return v.isNull() || !v.isValid() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+    };
+    if (blank(a) || blank(b))
+        return blank(a) && blank(b);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.metaType().id()) {
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
+        case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Bool:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) && numeric(b))
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+bool sameRow(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameStored(a[i], b[i]))
+            return false;
+    return true;
+}
+
 } // namespace
+
+UpdateObject UpdateObject::forTable(const QString& tag, const QString& table, const QStringList& keys,
+                                    std::vector<Column> columns, const QString& insertSql)
+{
+    UpdateObject u;
+    u.tag = tag;
+    u.table = table;
+    u.keys = keys;
+    u.columns = std::move(columns);
+    u.insertSql = insertSql;
+    return u;
+}
+
+std::vector<UpdateObject::Column> UpdateObject::columnsNamed(const QString& names)
+{
+    std::vector<Column> columns;
+    for (const QString& n : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        columns.push_back({n.trimmed(), QString()});
+    return columns;
+}
 
 QString displayText(const QVariant& value, FieldType type)
 {
@@ -161,6 +216,7 @@ FieldType Field::dataType() const { return ds_->fields_.at(size_t(index_)).type;
 QVariant Field::value() const { return ds_->currentValue(index_); }
 void Field::setValue(const QVariant& value) { ds_->setCurrentValue(index_, value); }
 bool Field::isNull() const { return value().isNull(); }
+void Field::setDerived(const QVariant& value) { ds_->setDerivedValue(index_, value); }
 
 QVariant Field::oldValue() const
 {
@@ -241,6 +297,8 @@ Dataset::Dataset(Connection* connection, const QString& name, QObject* parent)
 {
     setObjectName(name);
 }
+
+Dataset::~Dataset() = default;
 
 void Dataset::setFieldChangeHandler(const QString& field, std::function<void(Field)> handler)
 {
@@ -411,6 +469,21 @@ void Dataset::setCurrentValue(int column, const QVariant& value)
     const auto handler = fieldHandlers_.constFind(fields_[size_t(column)].upper);
     if (handler != fieldHandlers_.constEnd() && *handler)
         (*handler)(Field(this, column));
+}
+
+void Dataset::setDerivedValue(int column, const QVariant& value)
+{
+    requireRecord();
+    Row& row = rows_[size_t(current_)];
+    row.values.at(size_t(column)) = value;
+    if (!row.original.empty())
+        row.original.at(size_t(column)) = value;
+    if (!row.written.empty())
+        row.written.at(size_t(column)) = value;
+    if (editing())
+        buffer_.at(size_t(column)) = value;
+    if (!controlsDisabled())
+        emit rowChanged(current_);
 }
 
 // --- navigation -------------------------------------------------------------
@@ -584,7 +657,7 @@ void Dataset::post()
         if (inserting) {
             row.status = UpdateStatus::Inserted;
             pending_.push_back(row.id);
-        } else if (row.status == UpdateStatus::Unmodified && row.values != buffer_) {
+        } else if (row.status == UpdateStatus::Unmodified && !sameRow(row.values, buffer_)) {
             row.original = row.values;
             row.status = UpdateStatus::Modified;
             pending_.push_back(row.id);
@@ -592,11 +665,14 @@ void Dataset::post()
         row.values = buffer_;
     } else {
         // Without a cache the change goes to the database at once.
-        Row change = row;
-        change.values = buffer_;
-        change.original = row.values;
-        change.status = inserting ? UpdateStatus::Inserted : UpdateStatus::Modified;
-        applyRow(change);
+        if (inserting || !sameRow(row.values, buffer_)) {
+            Row change = row;
+            change.values = buffer_;
+            change.original = row.values;
+            change.status = inserting ? UpdateStatus::Inserted : UpdateStatus::Modified;
+            applyRow(change);
+            buffer_ = change.values;
+        }
         row.values = buffer_;
     }
     buffer_.clear();
@@ -639,7 +715,7 @@ void Dataset::remove()
     const int index = current_;
     Row row = std::move(rows_[size_t(index)]);
     if (cachedUpdates_) {
-        if (row.status == UpdateStatus::Inserted) {
+        if (row.status == UpdateStatus::Inserted && !row.inTransaction) {
             pending_.erase(std::remove(pending_.begin(), pending_.end(), row.id), pending_.end());
         } else {
             if (row.status == UpdateStatus::Unmodified) {
@@ -701,30 +777,131 @@ Dataset::Row* Dataset::findPending(quint64 id)
     return nullptr;
 }
 
-void Dataset::applyRow(const Row& row)
+std::optional<Dataset::Write> Dataset::statementFor(const Row& row) const
 {
     if (!updateObject_)
         throw DatasetError(name().toStdString() + ": não é possível alterar um conjunto de dados somente leitura");
-    const QString* sql = nullptr;
-    switch (row.status) {
-    case UpdateStatus::Modified: sql = &updateObject_->modifySql; break;
-    case UpdateStatus::Inserted: sql = &updateObject_->insertSql; break;
-    case UpdateStatus::Deleted: sql = &updateObject_->deleteSql; break;
-    case UpdateStatus::Unmodified: return;
+    // What the database holds for the row: what this session wrote in the
+    // open transaction, or what was read.
+    const std::vector<QVariant>& base = row.inTransaction ? row.written : row.original;
+    const bool inserting = row.status == UpdateStatus::Inserted && !row.inTransaction;
+    if (row.status != UpdateStatus::Deleted && !inserting && sameRow(base, row.values))
+        return std::nullopt;
+    if (row.status == UpdateStatus::Unmodified)
+        return std::nullopt;
+
+    if (!updateObject_->table.isEmpty() && !inserting) {
+        if (row.status == UpdateStatus::Deleted && !updateObject_->deletes)
+            return std::nullopt;
+        return tableStatement(row, base);
     }
+
+    const QString* sql = inserting                              ? &updateObject_->insertSql
+                         : row.status == UpdateStatus::Deleted ? &updateObject_->deleteSql
+                                                                : &updateObject_->modifySql;
     if (sql->trimmed().isEmpty())
-        return;
-    const auto translated = translateParameters(*sql);
-    connection_->exec(translated.text, bindValues(translated, [&](const QString& paramName) -> QVariant {
-                          if (paramName.startsWith(QLatin1String("OLD_"))) {
-                              const int c = fieldIndex(paramName.mid(4));
-                              if (c < 0 || row.status == UpdateStatus::Inserted)
-                                  return {};
-                              return row.original.at(size_t(c));
-                          }
-                          const int c = fieldIndex(paramName);
-                          return c < 0 ? QVariant() : row.values.at(size_t(c));
-                      }));
+        return std::nullopt;
+    Write write;
+    QString text = *sql;
+    if (inserting && !updateObject_->table.isEmpty() && fieldIndex(kVersaoRegistro) >= 0) {
+        text += QStringLiteral(" returning cast(xmin as text)");
+        write.returnsVersion = true;
+    }
+    const auto translated = translateParameters(text);
+    write.sql = translated.text;
+    write.oneRow = !inserting;
+    write.values = bindValues(translated, [&](const QString& paramName) -> QVariant {
+        if (paramName.startsWith(QLatin1String("OLD_"))) {
+            const int c = fieldIndex(paramName.mid(4));
+            if (c < 0 || inserting)
+                return {};
+            return base.at(size_t(c));
+        }
+        const int c = fieldIndex(paramName);
+        return c < 0 ? QVariant() : row.values.at(size_t(c));
+    });
+    return write;
+}
+
+std::optional<Dataset::Write> Dataset::tableStatement(const Row& row, const std::vector<QVariant>& base) const
+{
+    const UpdateObject& u = *updateObject_;
+    const bool deleting = row.status == UpdateStatus::Deleted;
+    const QString tag = u.tag.isEmpty() ? QString() : u.tag + QLatin1Char(' ');
+    QString sql;
+    if (deleting) {
+        sql = QStringLiteral("delete %1from %2").arg(tag, u.table);
+    } else {
+        QStringList sets;
+        for (const auto& column : u.columns) {
+            const QString value = column.value.isEmpty() ? QLatin1Char(':') + column.name : column.value;
+            bool changed = false;
+            for (const QString& p : translateParameters(value).names) {
+                const int c = fieldIndex(p);
+                changed = changed || (c >= 0 && !sameStored(base.at(size_t(c)), row.values.at(size_t(c))));
+            }
+            if (changed)
+                sets << column.name + QStringLiteral(" = ") + value;
+        }
+        if (sets.isEmpty())
+            return std::nullopt;
+        sql = QStringLiteral("update %1%2 set %3").arg(tag, u.table, sets.join(QStringLiteral(", ")));
+    }
+    const int version = fieldIndex(kVersaoRegistro);
+    if (version < 0)
+        throw DatasetError(name().toStdString() + ": a consulta não lê a versão do registro ("
+                           + kVersaoRegistro.toStdString() + ")");
+    // A row read without a version is not a row of this table.
+    if (base.at(size_t(version)).isNull())
+        throw StaleRecord();
+    QStringList where;
+    for (const QString& key : u.keys)
+        where << key + QStringLiteral(" = :OLD_") + key;
+    where << QStringLiteral("xmin = cast(:OLD_%1 as xid)").arg(kVersaoRegistro);
+    sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    if (!deleting)
+        sql += QStringLiteral(" returning cast(xmin as text)");
+
+    const auto translated = translateParameters(sql);
+    Write write;
+    write.sql = translated.text;
+    write.oneRow = true;
+    write.returnsVersion = !deleting;
+    write.values = bindValues(translated, [&](const QString& paramName) -> QVariant {
+        const bool old = paramName.startsWith(QLatin1String("OLD_"));
+        const int c = fieldIndex(old ? paramName.mid(4) : paramName);
+        if (c < 0)
+            return {};
+        return old ? base.at(size_t(c)) : row.values.at(size_t(c));
+    });
+    return write;
+}
+
+bool Dataset::hasWrite(const Row& row) const noexcept
+{
+    try {
+        return statementFor(row).has_value();
+    } catch (...) {
+        return true; // a refusal still to come: the change stays pending
+    }
+}
+
+void Dataset::send(Row& row, const Write& write)
+{
+    const Result res = connection_->exec(write.sql, write.values);
+    if (write.oneRow) {
+        const char* tuples = PQcmdTuples(res.get());
+        if (!tuples || std::string_view(tuples) != "1")
+            throw StaleRecord();
+    }
+    if (write.returnsVersion && PQntuples(res.get()) == 1 && !PQgetisnull(res.get(), 0, 0))
+        takeVersion(row, QString::fromUtf8(PQgetvalue(res.get(), 0, 0)));
+}
+
+void Dataset::applyRow(Row& row)
+{
+    if (const auto write = statementFor(row))
+        send(row, *write);
 }
 
 void Dataset::applyUpdates()
@@ -733,16 +910,126 @@ void Dataset::applyUpdates()
     checkBrowseMode();
     if (!connection_)
         throw DatasetError(name().toStdString() + ": sem conexão com o banco de dados");
+    std::vector<std::pair<quint64, Write>> writes;
     for (quint64 id : pending_)
         if (const Row* row = findPending(id))
-            applyRow(*row);
+            if (auto write = statementFor(*row))
+                writes.emplace_back(id, std::move(*write));
+    if (writes.empty()) {
+        if (!connection_->inTransaction())
+            transactionEnded(true);
+        return;
+    }
+    // Several statements go as one unit; one alone is a unit already.
+    const bool own = writes.size() > 1 && !connection_->inTransaction();
+    if (own)
+        connection_->startTransaction();
+    if (connection_->inTransaction())
+        // The dataset may be gone before the transaction ends.
+        connection_->whenTransactionEnds(this, [this, vivo = std::weak_ptr<int>(vivo_)](bool committed) {
+            if (vivo.lock())
+                transactionEnded(committed);
+        });
+    try {
+        for (auto& [id, write] : writes) {
+            Row* row = findPending(id);
+            send(*row, write);
+            row->inTransaction = true;
+            row->written = row->values;
+        }
+        if (own)
+            connection_->commit();
+    } catch (...) {
+        if (own && connection_->inTransaction())
+            connection_->rollback();
+        if (!connection_->inTransaction())
+            transactionEnded(false);
+        throw;
+    }
+    if (!connection_->inTransaction())
+        transactionEnded(true);
+}
+
+void Dataset::takeVersion(Row& row, const QVariant& version)
+{
+    const int v = fieldIndex(kVersaoRegistro);
+    if (v < 0)
+        return;
+    row.values.at(size_t(v)) = version;
+    if (editing() && current_ >= 0 && rows_[size_t(current_)].id == row.id)
+        buffer_.at(size_t(v)) = version;
+}
+
+void Dataset::transactionEnded(bool committed)
+{
+    if (!committed) {
+        // The database is as it was before: every change is pending again.
+        for (auto& row : rows_) {
+            if (row.inTransaction && row.status == UpdateStatus::Modified) {
+                const int v = fieldIndex(kVersaoRegistro);
+                if (v >= 0)
+                    takeVersion(row, row.original.at(size_t(v)));
+            }
+            row.inTransaction = false;
+            row.written.clear();
+        }
+        for (auto& row : deleted_) {
+            row.inTransaction = false;
+            row.written.clear();
+        }
+        // A row inserted and deleted within the transaction never existed.
+        std::erase_if(deleted_, [](const Row& r) { return r.original.empty(); });
+        std::erase_if(pending_, [this](quint64 id) { return !findPending(id); });
+        return;
+    }
+    const int version = fieldIndex(kVersaoRegistro);
+    for (auto& row : rows_) {
+        if (!row.inTransaction && row.status != UpdateStatus::Modified)
+            continue;
+        if (!row.inTransaction) {
+            // Nothing to send (only fields no column is written from changed).
+            if (sameRow(row.original, row.values) || !hasWrite(row))
+                row.status = UpdateStatus::Unmodified, row.original.clear();
+            continue;
+        }
+        row.inTransaction = false;
+        if (sameRow(row.written, row.values)) {
+            row.status = UpdateStatus::Unmodified;
+            row.original.clear();
+        } else {
+            // Changed again after it was written: pending against what the database now holds.
+            row.status = UpdateStatus::Modified;
+            row.original = row.written;
+        }
+        if (version >= 0)
+            takeVersion(row, row.written.at(size_t(version)));
+        row.written.clear();
+    }
+    std::erase_if(deleted_, [this](const Row& r) { return r.inTransaction || !hasWrite(r); });
+    std::erase_if(pending_, [this](quint64 id) {
+        const Row* r = findPending(id);
+        return !r || r->status == UpdateStatus::Unmodified;
+    });
 }
 
 void Dataset::commitUpdates()
 {
+    // Inside an open transaction what was applied waits for its COMMIT.
+    if (connection_ && connection_->inTransaction()) {
+        for (auto& row : rows_)
+            if (!row.inTransaction && row.status != UpdateStatus::Unmodified && !hasWrite(row))
+                row.status = UpdateStatus::Unmodified, row.original.clear();
+        std::erase_if(pending_, [this](quint64 id) {
+            const Row* r = findPending(id);
+            return !r || r->status == UpdateStatus::Unmodified;
+        });
+        return;
+    }
     for (auto& row : rows_) {
         row.status = UpdateStatus::Unmodified;
         row.original.clear();
+        row.inTransaction = false;
+        row.written.clear();
     }
     deleted_.clear();
     pending_.clear();
@@ -764,11 +1051,15 @@ void Dataset::cancelUpdates()
             row.values = row.original;
         row.status = UpdateStatus::Unmodified;
         row.original.clear();
+        row.inTransaction = false;
+        row.written.clear();
         kept.push_back(std::move(row));
     }
     // Deleted rows go back where they stood, earliest deletion last so that
     // positions recorded against the shorter list still hold.
     for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        if (it->original.empty())
+            continue; // inserted and deleted since the last read: nothing to put back
         Row row = std::move(*it);
         row.values = row.original;
         row.original.clear();

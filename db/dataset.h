@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,13 +18,43 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 enum class FieldType { String, Float, Date, DateTime, Time, Boolean, Blob };
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
-// The three statements that write a cached dataset back. Parameters named
-// after a field take its new value; "OLD_" + a field's name takes the value
-// as it was read. An empty statement writes nothing for that kind of change.
+// The row version a select reads with every row of a table it writes,
+// as "cast(x.xmin as text) as versao_registro"; a row read without it (a
+// mother order in the order list) is never written.
+inline const QString kVersaoRegistro = QStringLiteral("VERSAO_REGISTRO");
+
+// The statements that write a cached dataset back. Parameters named after a
+// field take its new value; "OLD_" + a field's name takes the value as the
+// database holds it (as read, or as this session wrote it in the open
+// transaction). An empty statement writes nothing for that kind of change.
+//
+// An update object naming a table (see forTable) has its modify and delete
+// built per row: the modify sets only the columns whose values changed and
+// sends nothing when none did; both touch the row only while it still has
+// the version read, so a row another session changed, deleted or re-keyed
+// meanwhile is refused (StaleRecord) instead of overwritten. Every modify
+// and delete, also a hand-written one, must touch exactly one row.
 struct UpdateObject {
     QString modifySql;
     QString insertSql;
     QString deleteSql;
+
+    struct Column {
+        QString name;  // the table's column
+        QString value; // what it is set to; empty means ":" + name
+    };
+    QString table; // schema.table; empty for hand-written statements
+    QString tag;   // program tag, put behind the first keyword
+    QStringList keys;
+    std::vector<Column> columns;
+    bool deletes = true; // false: deleted rows leave the cache without a statement
+
+    // tag: "/*PRG# 7173*/" or empty; keys and columns are named as the
+    // dataset's fields; insertSql stays as written.
+    static UpdateObject forTable(const QString& tag, const QString& table, const QStringList& keys,
+                                 std::vector<Column> columns, const QString& insertSql);
+    // The columns from a comma-separated list of names, each set from the field of its name.
+    static std::vector<Column> columnsNamed(const QString& names);
 };
 
 class Dataset;
@@ -48,6 +79,11 @@ public:
     void clear() { setValue(QVariant()); }
     // The value as read from the database, before any change of this session.
     QVariant oldValue() const;
+
+    // A value the screen derives for showing (from a line, a rule): the row
+    // takes it as if it had been read, so it neither makes the row modified
+    // nor is ever written by itself.
+    void setDerived(const QVariant& value);
 
     QString asString() const;
     double asFloat() const;
@@ -82,6 +118,7 @@ public:
     };
 
     explicit Dataset(Connection* connection = nullptr, const QString& name = {}, QObject* parent = nullptr);
+    ~Dataset() override;
 
     void setConnection(Connection* connection) { connection_ = connection; }
     Connection* connection() const { return connection_; }
@@ -146,7 +183,14 @@ public:
     void setCachedUpdates(bool on);
     UpdateObject* updateObject() const { return updateObject_; }
     void setUpdateObject(UpdateObject* update) { updateObject_ = update; }
+    // Sends the pending changes: inside the caller's transaction when one is
+    // open, otherwise as one transaction of their own (a single statement
+    // needs none). They count as applied only once that transaction
+    // committed; a rollback or a failed COMMIT leaves them pending, so the
+    // next apply sends them again.
     void applyUpdates();
+    // Forgets the pending changes; those applied in a transaction still
+    // open are forgotten when it commits, and stay pending if it does not.
     void commitUpdates();
     void cancelUpdates();
     bool updatesPending() const { return !pending_.empty(); }
@@ -181,6 +225,15 @@ private:
         std::vector<QVariant> original; // as read; kept while the row has pending changes
         UpdateStatus status = UpdateStatus::Unmodified;
         int position = 0; // where a deleted row stood, to put it back on cancel
+        // Written in the open transaction: what the database holds until it ends.
+        bool inTransaction = false;
+        std::vector<QVariant> written;
+    };
+    struct Write {
+        std::string sql;
+        std::vector<QVariant> values;
+        bool oneRow = false;       // a modify or delete: exactly one row or the row is stale
+        bool returnsVersion = false;
     };
 
     void requireActive() const;
@@ -191,8 +244,15 @@ private:
     void fire(const Handler& handler) { if (handler) handler(*this); }
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant& value);
+    void setDerivedValue(int column, const QVariant& value);
     void beginInsert(int position);
-    void applyRow(const Row& row);
+    std::optional<Write> statementFor(const Row& row) const;
+    std::optional<Write> tableStatement(const Row& row, const std::vector<QVariant>& base) const;
+    bool hasWrite(const Row& row) const noexcept;
+    void send(Row& row, const Write& write);
+    void applyRow(Row& row);
+    void transactionEnded(bool committed);
+    void takeVersion(Row& row, const QVariant& version);
     Row* findPending(quint64 id);
     void notifyReset();
 
@@ -212,6 +272,7 @@ private:
     UpdateObject* updateObject_ = nullptr;
     int controlsDisabled_ = 0;
     quint64 nextId_ = 1;
+    std::shared_ptr<int> vivo_ = std::make_shared<int>(0); // for callbacks that may outlive the dataset
 };
 
 // Texts of values as the screens show them: numbers with the locale's

@@ -22,6 +22,25 @@ private:
     std::string sqlstate_, primary_, detail_;
 };
 
+// The session is gone (server restarted, backend killed, network down).
+// what() keeps the client library's own text for the log; the user is told
+// in plain words without asking the database, which is out of reach.
+class ConnectionLost : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A modify or delete of an update object touched no row (or more than one):
+// the row changed or went since it was read. Nothing of the sequence stays.
+class StaleRecord : public std::runtime_error {
+public:
+    StaleRecord() : std::runtime_error(message()) {}
+    static const char* message()
+    {
+        return "Registro alterado ou excluído por outro usuário. Atualize a tela e tente novamente.";
+    }
+};
+
 // Misuse of a dataset or query (wrong state, unknown field...): a programming
 // error, reported like the component library did.
 class DatasetError : public std::runtime_error {

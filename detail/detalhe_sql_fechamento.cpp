@@ -3,6 +3,22 @@
 
 namespace korva::detail::sql {
 
+namespace {
+
+// An update object of one table, keyed by its own column; `deletes` false
+// where rows never leave through the cache.
+korva::db::UpdateObject daTabela(const QString& tabela, const QString& chave, const QString& alteraveis,
+                                 const QString& insercao, bool deletes = true)
+{
+    auto u = korva::db::UpdateObject::forTable(QStringLiteral("/*PRG# 7174*/"), tabela, {chave},
+                                               korva::db::UpdateObject::columnsNamed(alteraveis), insercao);
+    u.deletes = deletes;
+    return u;
+}
+
+} // namespace
+
+
 QString fechamentoAutomatico()
 {
     // Automatically booked products always; manually booked ones once
@@ -150,14 +166,15 @@ QString fechamentoManual()
          from rendimentos)
 select /*PRG# 7174*/ x.codigo_produto, x.descricao_produto, x.unidade_medida, x.quantidade_produzida,
        x.id_item_tabela_pcp, x.pecas_produzidas, x.tipo, x.sequencial_produto, x.quantidade_produzida_padrao,
-       x.descricao_processo, x.id_turno_producao, x.turno_producao
+       x.descricao_processo, x.id_turno_producao, x.turno_producao, x.versao_registro
   from (select 0 as bloco, p.codigo_produto, p.descricao as descricao_produto,
                case i.tipo_unidade_medida when 'U' then 'CX' when 'P' then 'KG' end as unidade_medida,
                i.quantidade_produzida, i.id_item_tabela_pcp, i.pecas_produzidas, 'M' as tipo, i.sequencial_produto,
                cast(0 as numeric) as quantidade_produzida_padrao,
                concat(lpp.sequencia, ' - ', pc.descricao) as descricao_processo, i.id_turno_producao,
                case when tu.id_turno_producao is not null
-                    then concat('(', tu.id_turno_producao, ') -', tu.descricao) end as turno_producao
+                    then concat('(', tu.id_turno_producao, ') -', tu.descricao) end as turno_producao,
+               cast(i.xmin as text) as versao_registro
           from korva_pcp.item_tabela_pcp i
           join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp
           join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto
@@ -174,7 +191,7 @@ select /*PRG# 7174*/ x.codigo_produto, x.descricao_produto, x.unidade_medida, x.
                           - case when s.padroes > 0 then s.soma_q else 0 end) / nullif(s.complementares, 0)
                end,
                cast(0 as numeric), cast(0 as numeric), r.tipo, r.sequencial_produto, r.q,
-               cast(null as text), cast(null as numeric), cast(null as text)
+               cast(null as text), cast(null as numeric), cast(null as text), cast(null as text)
           from rendimentos r
          cross join resumo s
           left join korva_ven.produto p on p.sequencial_produto = r.sequencial_produto) x
@@ -183,10 +200,8 @@ select /*PRG# 7174*/ x.codigo_produto, x.descricao_produto, x.unidade_medida, x.
 
 korva::db::UpdateObject updFechamentoManual()
 {
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pcp.item_tabela_pcp set quantidade_produzida = :QUANTIDADE_PRODUZIDA,"
-                           " pecas_produzidas = :PECAS_PRODUZIDAS, id_turno_producao = :ID_TURNO_PRODUCAO"
-                           " where id_item_tabela_pcp = :OLD_ID_ITEM_TABELA_PCP"),
-            QString(), QString()};
+    return daTabela(QStringLiteral("korva_pcp.item_tabela_pcp"), QStringLiteral("ID_ITEM_TABELA_PCP"),
+                    QStringLiteral("quantidade_produzida, pecas_produzidas, id_turno_producao"), QString(), false);
 }
 
 // --- external processing
@@ -194,7 +209,7 @@ korva::db::UpdateObject updFechamentoManual()
 QString remessa()
 {
     return QStringLiteral(R"(select /*PRG# 7174*/ t.id_tabela_pcp_rem_benefi, t.id_tabela_pcp, t.sequencial_nota_saida,
-       t.usuario, t.data_criacao,
+       t.usuario, t.data_criacao, cast(t.xmin as text) as versao_registro,
        coalesce(mn.codigo, mc.codigo) as codigo, s.especie, s.serie, s.nota_saida, s.situacao,
        s.sequencial_categoria_pedido, s.codigo_cliente, c.razao_social, s.data_emissao, s.data_saida,
        case s.situacao when 'G' then 'Gerada' when 'I' then 'Autorizada' when 'C' then 'Cancelada'
@@ -215,14 +230,11 @@ QString remessa()
 
 korva::db::UpdateObject updRemessa()
 {
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pcp.tabela_pcp_rem_beneficiamento set id_tabela_pcp = :ID_TABELA_PCP,"
-                           " sequencial_nota_saida = :SEQUENCIAL_NOTA_SAIDA, usuario = :USUARIO,"
-                           " data_criacao = :DATA_CRIACAO where id_tabela_pcp_rem_benefi = :OLD_ID_TABELA_PCP_REM_BENEFI"),
-            QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.tabela_pcp_rem_beneficiamento (id_tabela_pcp_rem_benefi,"
+    return daTabela(QStringLiteral("korva_pcp.tabela_pcp_rem_beneficiamento"), QStringLiteral("ID_TABELA_PCP_REM_BENEFI"),
+                    QStringLiteral("id_tabela_pcp, sequencial_nota_saida, usuario, data_criacao"),
+                    QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.tabela_pcp_rem_beneficiamento (id_tabela_pcp_rem_benefi,"
                            " id_tabela_pcp, sequencial_nota_saida, usuario, data_criacao) values (:ID_TABELA_PCP_REM_BENEFI,"
-                           " :ID_TABELA_PCP, :SEQUENCIAL_NOTA_SAIDA, :USUARIO, :DATA_CRIACAO)"),
-            QStringLiteral("delete /*PRG# 7174*/ from korva_pcp.tabela_pcp_rem_beneficiamento"
-                           " where id_tabela_pcp_rem_benefi = :OLD_ID_TABELA_PCP_REM_BENEFI")};
+                           " :ID_TABELA_PCP, :SEQUENCIAL_NOTA_SAIDA, :USUARIO, :DATA_CRIACAO)"));
 }
 
 QString remessaItens()
@@ -243,7 +255,7 @@ QString retorno()
     // Incoming invoices have no entry category of their own here: the
     // model comes from the electronic invoice.
     return QStringLiteral(R"(select /*PRG# 7174*/ t.id_tabela_pcp_ret_benefi, t.id_tabela_pcp, t.sequencial_nota_entrada,
-       t.tipo_retorno, t.usuario, t.data_criacao,
+       t.tipo_retorno, t.usuario, t.data_criacao, cast(t.xmin as text) as versao_registro,
        case t.tipo_retorno when 'A' then 'Aplicado' when 'I' then 'Não Aplicado' end as descricao_tipo_retorno,
        mn.codigo, e.especie, e.serie, e.nota_entrada, e.situacao, e.sequencial_categoria_entrada,
        e.codigo_fornecedor, f.razao_social, e.data_emissao, e.data_entrada,
@@ -262,22 +274,19 @@ QString retorno()
 
 korva::db::UpdateObject updRetorno()
 {
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pcp.tabela_pcp_ret_beneficiamento set id_tabela_pcp = :ID_TABELA_PCP,"
-                           " sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA, tipo_retorno = :TIPO_RETORNO,"
-                           " usuario = :USUARIO, data_criacao = :DATA_CRIACAO"
-                           " where id_tabela_pcp_ret_benefi = :OLD_ID_TABELA_PCP_RET_BENEFI"),
-            QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.tabela_pcp_ret_beneficiamento (id_tabela_pcp_ret_benefi,"
+    return daTabela(QStringLiteral("korva_pcp.tabela_pcp_ret_beneficiamento"), QStringLiteral("ID_TABELA_PCP_RET_BENEFI"),
+                    QStringLiteral("id_tabela_pcp, sequencial_nota_entrada, tipo_retorno, usuario, data_criacao"),
+                    QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.tabela_pcp_ret_beneficiamento (id_tabela_pcp_ret_benefi,"
                            " id_tabela_pcp, sequencial_nota_entrada, tipo_retorno, usuario, data_criacao) values"
                            " (:ID_TABELA_PCP_RET_BENEFI, :ID_TABELA_PCP, :SEQUENCIAL_NOTA_ENTRADA, :TIPO_RETORNO, :USUARIO,"
-                           " :DATA_CRIACAO)"),
-            QStringLiteral("delete /*PRG# 7174*/ from korva_pcp.tabela_pcp_ret_beneficiamento"
-                           " where id_tabela_pcp_ret_benefi = :OLD_ID_TABELA_PCP_RET_BENEFI")};
+                           " :DATA_CRIACAO)"));
 }
 
 QString retornoItens()
 {
     return QStringLiteral(R"(select /*PRG# 7174*/ t.sequencial_nota_entrada, e.nota_entrada, it.codigo_material, m.nome,
        it.quantidade, it.unidade_medida, it.cfop, it.id_item_nota, it.tipo_retorno_producao_externa,
+       cast(it.xmin as text) as versao_registro,
        case it.tipo_retorno_producao_externa when 'MP' then 'Matéria-Prima' when 'SV' then 'Serviço'
             when 'IS' then 'Insumos' when 'EB' then 'Embalagem' end as descricao_tipo_custo
   from korva_pcp.tabela_pcp_ret_beneficiamento t
@@ -291,9 +300,8 @@ QString retornoItens()
 
 korva::db::UpdateObject updRetornoItens()
 {
-    return {QStringLiteral("update /*PRG# 7174*/ korva_nfe.item_nota set tipo_retorno_producao_externa ="
-                           " :TIPO_RETORNO_PRODUCAO_EXTERNA where id_item_nota = :OLD_ID_ITEM_NOTA"),
-            QString(), QString()};
+    return daTabela(QStringLiteral("korva_nfe.item_nota"), QStringLiteral("ID_ITEM_NOTA"),
+                    QStringLiteral("tipo_retorno_producao_externa"), QString(), false);
 }
 
 // --- cut mixes
@@ -301,7 +309,7 @@ korva::db::UpdateObject updRetornoItens()
 QString mixCorte()
 {
     return QStringLiteral(R"(select /*PRG# 7174*/ m.id_item_tabela_pcp_mix, m.id_tabela_pcp, m.id_mix_corte, m.id_procedencia,
-       m.id_parametro_lote, m.data_abate, m.quantidade_programada,
+       m.id_parametro_lote, m.data_abate, m.quantidade_programada, cast(m.xmin as text) as versao_registro,
        mc.descricao, pc.descricao as descricao_procedencia, pl.numero_lote, pl.descricao as descricao_lote
   from korva_pcp.item_tabela_pcp_mix m
   left join korva_pcp.mix_corte mc on mc.id_mix_corte = m.id_mix_corte
@@ -313,16 +321,12 @@ QString mixCorte()
 
 korva::db::UpdateObject updMixCorte()
 {
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pcp.item_tabela_pcp_mix set id_mix_corte = :ID_MIX_CORTE,"
-                           " id_procedencia = :ID_PROCEDENCIA, id_parametro_lote = :ID_PARAMETRO_LOTE,"
-                           " data_abate = :DATA_ABATE, quantidade_programada = :QUANTIDADE_PROGRAMADA"
-                           " where id_item_tabela_pcp_mix = :OLD_ID_ITEM_TABELA_PCP_MIX"),
-            QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp_mix (id_item_tabela_pcp_mix, id_tabela_pcp,"
+    return daTabela(QStringLiteral("korva_pcp.item_tabela_pcp_mix"), QStringLiteral("ID_ITEM_TABELA_PCP_MIX"),
+                    QStringLiteral("id_mix_corte, id_procedencia, id_parametro_lote, data_abate, quantidade_programada"),
+                    QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp_mix (id_item_tabela_pcp_mix, id_tabela_pcp,"
                            " id_mix_corte, id_procedencia, id_parametro_lote, data_abate, quantidade_programada) values"
                            " (:ID_ITEM_TABELA_PCP_MIX, :ID_TABELA_PCP, :ID_MIX_CORTE, :ID_PROCEDENCIA, :ID_PARAMETRO_LOTE,"
-                           " :DATA_ABATE, :QUANTIDADE_PROGRAMADA)"),
-            QStringLiteral("delete /*PRG# 7174*/ from korva_pcp.item_tabela_pcp_mix"
-                           " where id_item_tabela_pcp_mix = :OLD_ID_ITEM_TABELA_PCP_MIX")};
+                           " :DATA_ABATE, :QUANTIDADE_PROGRAMADA)"));
 }
 
 } // namespace korva::detail::sql

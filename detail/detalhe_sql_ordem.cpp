@@ -22,17 +22,17 @@ QString parametrosDe(const QStringList& nomes)
     return p.join(QStringLiteral(", "));
 }
 
-QString atribuicoes(const QStringList& nomes)
-{
-    QStringList a;
-    for (const QString& n : nomes)
-        a << n + QStringLiteral(" = :") + n.toUpper();
-    return a.join(QStringLiteral(", "));
-}
-
 QStringList lista(const char* texto)
 {
     return QString::fromLatin1(texto).simplified().split(QLatin1Char(' '));
+}
+
+// An update object of one of the order's tables, keyed by its own column.
+korva::db::UpdateObject daTabela(const QString& tabela, const QString& chave, const QStringList& alteraveis,
+                                 const QString& insercao)
+{
+    return korva::db::UpdateObject::forTable(QStringLiteral("/*PRG# 7174*/"), tabela, {chave},
+                                             korva::db::UpdateObject::columnsNamed(colunas(alteraveis)), insercao);
 }
 
 } // namespace
@@ -41,7 +41,7 @@ QStringList lista(const char* texto)
 
 QString materiaPrima()
 {
-    return QStringLiteral(R"(select /*PRG# 7174*/ o.*,
+    return QStringLiteral(R"(select /*PRG# 7174*/ o.*, cast(o.xmin as text) as versao_registro,
        pc.descricao as descricao_procedencia, pc.metodo_custo_mp,
        substr(o.observacao, 1, 250) as observacao_reduzida,
        ef.nome as nome_fornecedor,
@@ -93,13 +93,10 @@ korva::db::UpdateObject updMateriaPrima()
         " id_recepcao_produto id_lote_abate id_linha_producao_abate sequencial_produto sobra"
         " ignora_pesagem_conferencia ignora_leitura_etiqueta id_parametro_lote id_processo codigo_unidade_medida"
         " turno1 turno2 turno3 turno4 id_recepcao_item_rastreado");
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pcp.ordem_producao set %1"
-                           " where id_ordem_producao = :OLD_ID_ORDEM_PRODUCAO")
-                .arg(atribuicoes(dados)),
-            QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.ordem_producao (id_ordem_producao, usuario, id_tabela_pcp, %1)"
-                           " values (:ID_ORDEM_PRODUCAO, korva.usuario(), :ID_TABELA_PCP, %2)")
-                .arg(colunas(dados), parametrosDe(dados)),
-            QStringLiteral("delete /*PRG# 7174*/ from korva_pcp.ordem_producao where id_ordem_producao = :OLD_ID_ORDEM_PRODUCAO")};
+    return daTabela(QStringLiteral("korva_pcp.ordem_producao"), QStringLiteral("ID_ORDEM_PRODUCAO"), dados,
+                    QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.ordem_producao (id_ordem_producao, usuario,"
+                                   " id_tabela_pcp, %1) values (:ID_ORDEM_PRODUCAO, korva.usuario(), :ID_TABELA_PCP, %2)")
+                        .arg(colunas(dados), parametrosDe(dados)));
 }
 
 namespace {
@@ -117,7 +114,7 @@ QString materiaPrimaManual()
     QStringList campos;
     for (const QString& c : lista(colunasPesagem))
         campos << QStringLiteral("pd.") + c;
-    return QStringLiteral(R"(select /*PRG# 7174*/ %1,
+    return QStringLiteral(R"(select /*PRG# 7174*/ %1, cast(pd.xmin as text) as versao_registro,
        p.codigo_produto, p.descricao as descricao_produto,
        op.id_lote_abate, op.data, coalesce(op.id_tabela_pcp, cast(:id_tabela_pcp as numeric)) as id_tabela_pcp,
        pl.numero_lote, pl.descricao as descricao_lote,
@@ -135,12 +132,10 @@ QString materiaPrimaManual()
 korva::db::UpdateObject updMateriaPrimaManual()
 {
     const QStringList todas = lista(colunasPesagem);
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pec.pesagem_desossa set peso = :PESO"
-                           " where id_pesagem_desossa = :OLD_ID_PESAGEM_DESOSSA"),
-            QStringLiteral("insert /*PRG# 7174*/ into korva_pec.pesagem_desossa (%1) values (%2)")
-                .arg(colunas(todas), parametrosDe(todas)),
-            QStringLiteral("delete /*PRG# 7174*/ from korva_pec.pesagem_desossa"
-                           " where id_pesagem_desossa = :OLD_ID_PESAGEM_DESOSSA")};
+    return daTabela(QStringLiteral("korva_pec.pesagem_desossa"), QStringLiteral("ID_PESAGEM_DESOSSA"),
+                    {QStringLiteral("peso")},
+                    QStringLiteral("insert /*PRG# 7174*/ into korva_pec.pesagem_desossa (%1) values (%2)")
+                        .arg(colunas(todas), parametrosDe(todas)));
 }
 
 // --- items
@@ -177,7 +172,7 @@ QString itens()
         else
             lidas << QStringLiteral("i.") + c;
     }
-    lidas << QStringLiteral("i.id_contrato");
+    lidas << QStringLiteral("i.id_contrato") << QStringLiteral("cast(i.xmin as text) as versao_registro");
     return QStringLiteral(R"(select /*PRG# 7174*/ %1,
        coalesce(lpp.sequencia, 0) as sequencia_processo,
        concat(lpp.sequencia, ' - ', pc.descricao) as descricao_processo,
@@ -279,13 +274,9 @@ korva::db::UpdateObject updItens()
     QString valores = parametrosDe(todas);
     valores.replace(QStringLiteral(":FATOR_RASTREABILIDADE_DESOSSA"),
                     QStringLiteral("coalesce(:FATOR_RASTREABILIDADE_DESOSSA, 0)"));
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pcp.item_tabela_pcp set %1"
-                           " where id_item_tabela_pcp = :OLD_ID_ITEM_TABELA_PCP")
-                .arg(atribuicoes(alteraveis)),
-            QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp (%1) values (%2)")
-                .arg(colunas(todas), valores),
-            QStringLiteral("delete /*PRG# 7174*/ from korva_pcp.item_tabela_pcp"
-                           " where id_item_tabela_pcp = :OLD_ID_ITEM_TABELA_PCP")};
+    return daTabela(QStringLiteral("korva_pcp.item_tabela_pcp"), QStringLiteral("ID_ITEM_TABELA_PCP"), alteraveis,
+                    QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp (%1) values (%2)")
+                        .arg(colunas(todas), valores));
 }
 
 // --- inputs
@@ -317,7 +308,9 @@ QString blocoInsumos(Processo processo, const QString& chave, const QString& con
         "       max(it.usuario) as usuario, max(it.data_criacao) as data_criacao,\n"
         "       it.origem, it.especie, it.id_tabela_pcp, it.permite_alteracao, it.sequencial_produto,\n"
         "       it.codigo_almoxarifado_anterior, it.codigo_objeto_custo_anterior,\n"
-        "       %1 as id_item_tabela_pcp_insumo, coalesce(it.insumo_rastreado, 0) as insumo_rastreado\n"
+        "       %1 as id_item_tabela_pcp_insumo, coalesce(it.insumo_rastreado, 0) as insumo_rastreado,\n"
+        // Rows of several closings merged into one are no row of the table.
+        "       case when count(*) = 1 then max(cast(it.xmin as text)) end as versao_registro\n"
         "  from korva_pcp.item_tabela_pcp_insumo it\n"
         "  join korva_pcp.tabela_pcp tp on tp.id_tabela_pcp = it.id_tabela_pcp\n"
         "  join korva_mat.material m on m.codigo_material = it.codigo_material\n"
@@ -374,12 +367,12 @@ korva::db::UpdateObject updInsumos()
         " especie id_tabela_pcp permite_alteracao sequencial_produto");
     const QStringList inseridas = dados + lista("consumo_real id_tabela_pcp_encerramento");
     // Inputs leave through a statement of their own, never through the cache.
-    return {QStringLiteral("update /*PRG# 7174*/ korva_pcp.item_tabela_pcp_insumo set %1"
-                           " where id_item_tabela_pcp_insumo = :OLD_ID_ITEM_TABELA_PCP_INSUMO")
-                .arg(atribuicoes(dados)),
-            QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp_insumo (%1) values (%2)")
-                .arg(colunas(inseridas), parametrosDe(inseridas)),
-            QString()};
+    auto u = daTabela(QStringLiteral("korva_pcp.item_tabela_pcp_insumo"), QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO"),
+                      dados,
+                      QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp_insumo (%1) values (%2)")
+                          .arg(colunas(inseridas), parametrosDe(inseridas)));
+    u.deletes = false;
+    return u;
 }
 
 QString tabelaPcpEncerramento()

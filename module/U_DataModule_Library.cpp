@@ -45,6 +45,7 @@ QStringList TDataModule_Library::designTimeParameters()
         QStringLiteral("BLOBS TO CACHE=6144"),
         QStringLiteral("BLOB SIZE=8192"),
         QStringLiteral("DEFAULT COMPANY=1"),
+        QStringLiteral("LOCK TIMEOUT=5"),
     };
 }
 
@@ -77,9 +78,22 @@ void TDataModule_Library::Database1AfterConnect()
     jit.sql() << QStringLiteral("set jit = off");
     jit.execSql();
 
+    aplicaTempoBloqueio();
+
     bool isNumber = false;
     double empresa = Database1.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&isNumber);
     SetEmpresa(isNumber ? empresa : 1);
+}
+
+void TDataModule_Library::aplicaTempoBloqueio()
+{
+    bool isNumber = false;
+    const double segundos = Database1.paramValue(QStringLiteral("LOCK TIMEOUT")).trimmed().toDouble(&isNumber);
+    Query q(Database1.connection());
+    q.sql() << QStringLiteral("select set_config('lock_timeout', :valor, false)");
+    q.param(QStringLiteral("valor")) =
+        QString::number(qRound64((isNumber && segundos > 0 ? segundos : 5.0) * 1000)) + QStringLiteral("ms");
+    q.run();
 }
 
 void TDataModule_Library::SetEmpresa(double empresa)

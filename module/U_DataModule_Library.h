@@ -28,6 +28,10 @@ public:
     void Database1AfterConnect();
     // Makes the company the session's current company.
     void SetEmpresa(double empresa);
+    // How long a statement waits for a row another session holds: the
+    // parameter "LOCK TIMEOUT" in seconds, 5 when missing or not a number.
+    // A save past it fails instead of freezing the screen.
+    void aplicaTempoBloqueio();
 
     // Consumes the parameters the host left in the session table: one
     // "NAME=VALUE" line per row in their order; the rows are deleted.

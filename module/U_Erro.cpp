@@ -2,6 +2,9 @@
 
 #include "db/query.h"
 #include "module/dialogs.h"
+#include "module/errors.h"
+
+#include <cstdio>
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +71,14 @@ QString TF_Erro::mensagemExibida() const
 
 void TF_Erro::Translate(const std::exception& error)
 {
+    if (const QString propria = korva::module::ownWording(error); !propria.isEmpty()) {
+        // The log keeps what the server or the client library said.
+        std::fprintf(stderr, "korva_pcp: %s\n", error.what());
+        sMensagemTecnica = QString::fromUtf8(error.what());
+        Memo1->setPlainText(propria);
+        korva::module::Dialogs::current().execModal(*this);
+        return;
+    }
     const QString mensagem = QString::fromUtf8(error.what());
     korva::db::Connection& connection = connection_();
     if (mensagem.contains(QLatin1String("CTB_ONLINE"))) {

@@ -2,6 +2,8 @@
 
 #include "module/dialogs.h"
 
+#include "db/dberror.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -38,6 +40,18 @@ ErrorHandler setErrorHandler(ErrorHandler handler)
     return std::exchange(installed(), std::move(handler));
 }
 
+QString ownWording(const std::exception& error)
+{
+    if (dynamic_cast<const korva::db::StaleRecord*>(&error))
+        return QString::fromUtf8(korva::db::StaleRecord::message());
+    if (dynamic_cast<const korva::db::ConnectionLost*>(&error))
+        return QStringLiteral("A conexão com o banco de dados foi perdida. Nada foi gravado; feche a tela e entre "
+                              "novamente no sistema.");
+    if (const auto* db = dynamic_cast<const korva::db::DbError*>(&error); db && db->sqlstate() == "55P03")
+        return QStringLiteral("Registro em uso por outro usuário. Tente novamente em instantes.");
+    return {};
+}
+
 // The application's standard handling: the exception's own text. It serves
 // before the error dialog exists and when the error dialog itself fails.
 void showErrorMessage(const std::exception& error)
@@ -47,7 +61,8 @@ void showErrorMessage(const std::exception& error)
         std::fprintf(stderr, "korva_pcp: %s\n", error.what());
         return;
     }
-    Dialogs::current().messageDlg(QString::fromUtf8(error.what()), MsgType::Error, Ok);
+    const QString own = ownWording(error);
+    Dialogs::current().messageDlg(own.isEmpty() ? QString::fromUtf8(error.what()) : own, MsgType::Error, Ok);
 }
 
 void reportError(const std::exception& error) noexcept

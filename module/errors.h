@@ -3,6 +3,8 @@
 #include <exception>
 #include <functional>
 
+#include <QString>
+
 namespace korva::module {
 
 // The refusal that ends an operation after the screen has shown its own
@@ -27,6 +29,12 @@ void reportError(const std::exception& error) noexcept;
 // Runs the body of a slot or event handler. Nothing leaves it: a silent abort
 // ends quietly, any other exception goes to the installed error handler.
 void guardSlot(const std::function<void()>& body) noexcept;
+
+// The user's text for failures this module words itself, without asking the
+// database (which may be out of reach): a row another user changed, a row
+// another session holds beyond the lock timeout, a lost connection. Empty
+// for every other failure.
+QString ownWording(const std::exception& error);
 
 // The standard handling: the exception's text as an error dialog of the
 // current Dialogs service.

@@ -139,6 +139,7 @@ void dbSync(PGconn* host)
     database.close();
     database.connectWith(host);
     database.setParamsText(DataModule_Library->readHostParameters());
+    DataModule_Library->aplicaTempoBloqueio();
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageOf(database.paramValue(QStringLiteral("LANGUAGE"))));
 }
 

@@ -88,6 +88,7 @@ QString colunasOrdem(bool industrializado)
        %1 as turno1, %2 as turno2, %3 as turno3, %4 as turno4, %5 as ativa_entrada, %6 as ativa_saida,
        coalesce(t.liberado, 0) as liberado, t.id_entidade_terceira, t.id_recepcao_produto, t.id_ordem_venda,
        t.id_tabela_pcp_mae, t.producao_conjunta, ov.descricao as descricao_ordem_venda,
+       cast(t.xmin as text) as versao_registro,
        )")
                     .arg(flag("turno1"), flag("turno2"), flag("turno3"), flag("turno4"), flag("ativa_entrada"),
                          flag("ativa_saida"));
@@ -194,7 +195,8 @@ QString conjuntoMaes()
        0 as turno1, 0 as turno2, 0 as turno3, 0 as turno4, 0 as ativa_entrada, 0 as ativa_saida, 0 as liberado,
        cast(null as numeric) as id_entidade_terceira, cast(null as numeric) as id_recepcao_produto,
        cast(null as numeric) as id_ordem_venda, m.id_tabela_pcp_mae, cast(null as numeric) as producao_conjunta,
-       cast(null as varchar) as descricao_ordem_venda, cast(null as numeric) as codigo_entidade_terc,
+       cast(null as varchar) as descricao_ordem_venda, cast(null as text) as versao_registro,
+       cast(null as numeric) as codigo_entidade_terc,
        cast(null as varchar) as nome_fantasia, cast(null as varchar) as certificado_sanitario,
        cast(null as varchar) as nome_fornecedor, f.codigo_familia, f.descricao as descricao_familia,
        0 as peso_medio, 0 as peso_total, 0 as peso_liquido, l.descricao as descricao_linha, l.tipo_processo,
@@ -240,31 +242,35 @@ QString sqlMainTable()
 
 korva::db::UpdateObject updMainTable()
 {
-    const QString colunas = QStringLiteral(
-        "situacao, prioridade, origem, descricao, operacao, justificativa_reprocesso, data_encerramento,"
-        " finaliza_ordem_automatico, data_programacao, id_familia, quantidade, id_linha_producao, codigo_empresa,"
-        " lote_abate_etiqueta, turno1, turno2, turno3, turno4, id_entidade_terceira, id_recepcao_produto,"
-        " producao_conjunta");
-    const QString valores = QStringLiteral(
-        ":SITUACAO, :PRIORIDADE, :ORIGEM, :DESCRICAO, :OPERACAO, :JUSTIFICATIVA_REPROCESSO,"
-        " to_timestamp(:DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS'), :FINALIZA_ORDEM_AUTOMATICO, :DATA_PROGRAMACAO,"
-        " :ID_FAMILIA, :QUANTIDADE, :ID_LINHA_PRODUCAO, :CODIGO_EMPRESA, :LOTE_ABATE_ETIQUETA, :TURNO1, :TURNO2,"
-        " :TURNO3, :TURNO4, :ID_ENTIDADE_TERCEIRA, :ID_RECEPCAO_PRODUTO, :PRODUCAO_CONJUNTA");
+    using Column = korva::db::UpdateObject::Column;
+    auto colunas = korva::db::UpdateObject::columnsNamed(QStringLiteral(
+        "SITUACAO, PRIORIDADE, ORIGEM, DESCRICAO, OPERACAO, JUSTIFICATIVA_REPROCESSO, DATA_ENCERRAMENTO,"
+        " FINALIZA_ORDEM_AUTOMATICO, DATA_PROGRAMACAO, ID_FAMILIA, QUANTIDADE, ID_LINHA_PRODUCAO, CODIGO_EMPRESA,"
+        " LOTE_ABATE_ETIQUETA, TURNO1, TURNO2, TURNO3, TURNO4, ID_ENTIDADE_TERCEIRA, ID_RECEPCAO_PRODUTO,"
+        " PRODUCAO_CONJUNTA"));
+    for (Column& c : colunas)
+        if (c.name == QLatin1String("DATA_ENCERRAMENTO"))
+            c.value = QStringLiteral("to_timestamp(:DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS')");
+    QStringList nomes, valores;
+    for (const Column& c : colunas) {
+        nomes << c.name.toLower();
+        valores << (c.value.isEmpty() ? QLatin1Char(':') + c.name : c.value);
+    }
     // ATIVA_ENTRADA and ATIVA_SAIDA belong to the history package once the
     // order exists; a modify never writes them.
-    return {QStringLiteral("update /*PRG# 7173*/ korva_pcp.tabela_pcp set (%1) = (%2)\n"
-                           " where id_tabela_pcp = :OLD_ID_TABELA_PCP")
-                .arg(colunas, valores),
-            QStringLiteral("insert /*PRG# 7173*/ into korva_pcp.tabela_pcp (id_tabela_pcp, %1, ativa_entrada, ativa_saida,"
-                           " liberado)\n values (:ID_TABELA_PCP, %2, :ATIVA_ENTRADA, :ATIVA_SAIDA, :LIBERADO)")
-                .arg(colunas, valores),
-            QStringLiteral("delete /*PRG# 7173*/ from korva_pcp.tabela_pcp where id_tabela_pcp = :OLD_ID_TABELA_PCP")};
+    return korva::db::UpdateObject::forTable(
+        QStringLiteral("/*PRG# 7173*/"), QStringLiteral("korva_pcp.tabela_pcp"), {QStringLiteral("ID_TABELA_PCP")},
+        std::move(colunas),
+        QStringLiteral("insert /*PRG# 7173*/ into korva_pcp.tabela_pcp (id_tabela_pcp, %1, ativa_entrada, ativa_saida,"
+                       " liberado)\n values (:ID_TABELA_PCP, %2, :ATIVA_ENTRADA, :ATIVA_SAIDA, :LIBERADO)")
+            .arg(nomes.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
 }
 
 QString sqlTabelaMae()
 {
     return QStringLiteral(R"(select /*PRG# 7173*/ m.id_tabela_pcp_mae, m.codigo_empresa, m.descricao, m.id_linha_producao,
-       m.data_programacao, m.id_familia, m.data_criacao, m.usuario_criacao, l.descricao as descricao_linha,
+       m.data_programacao, m.id_familia, m.data_criacao, m.usuario_criacao, cast(m.xmin as text) as versao_registro,
+       l.descricao as descricao_linha,
        l.tipo_processo, l.possui_etapas_producao, f.descricao as descricao_familia, f.codigo_familia
   from korva_pcp.tabela_pcp_mae m
   left join korva_pcp.linha_producao l on l.id_linha_producao = m.id_linha_producao
@@ -274,15 +280,14 @@ QString sqlTabelaMae()
 
 korva::db::UpdateObject updTabelaMae()
 {
-    return {QStringLiteral("update korva_pcp.tabela_pcp_mae set (id_tabela_pcp_mae, codigo_empresa, descricao,"
-                           " id_linha_producao, data_programacao, id_familia, data_criacao, usuario_criacao) ="
-                           " (:ID_TABELA_PCP_MAE, :CODIGO_EMPRESA, :DESCRICAO, :ID_LINHA_PRODUCAO, :DATA_PROGRAMACAO,"
-                           " :ID_FAMILIA, :DATA_CRIACAO, :USUARIO_CRIACAO) where id_tabela_pcp_mae = :OLD_ID_TABELA_PCP_MAE"),
-            QStringLiteral("insert into korva_pcp.tabela_pcp_mae (id_tabela_pcp_mae, codigo_empresa, descricao,"
-                           " id_linha_producao, data_programacao, id_familia, data_criacao, usuario_criacao) values"
-                           " (:ID_TABELA_PCP_MAE, :CODIGO_EMPRESA, :DESCRICAO, :ID_LINHA_PRODUCAO, :DATA_PROGRAMACAO,"
-                           " :ID_FAMILIA, :DATA_CRIACAO, :USUARIO_CRIACAO)"),
-            QStringLiteral("delete from korva_pcp.tabela_pcp_mae where id_tabela_pcp_mae = :OLD_ID_TABELA_PCP_MAE")};
+    const QString colunas = QStringLiteral("ID_TABELA_PCP_MAE, CODIGO_EMPRESA, DESCRICAO, ID_LINHA_PRODUCAO,"
+                                           " DATA_PROGRAMACAO, ID_FAMILIA, DATA_CRIACAO, USUARIO_CRIACAO");
+    QString valores = QLatin1Char(':') + colunas;
+    valores.replace(QStringLiteral(", "), QStringLiteral(", :"));
+    return korva::db::UpdateObject::forTable(
+        QString(), QStringLiteral("korva_pcp.tabela_pcp_mae"), {QStringLiteral("ID_TABELA_PCP_MAE")},
+        korva::db::UpdateObject::columnsNamed(colunas),
+        QStringLiteral("insert into korva_pcp.tabela_pcp_mae (%1) values (%2)").arg(colunas.toLower(), valores));
 }
 
 } // namespace korva::scheduling::programacao

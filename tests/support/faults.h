@@ -1,0 +1,89 @@
+#pragma once
+
+#include "tests/support/testdb.h"
+
+#include <string>
+#include <vector>
+
+namespace korva::test {
+
+// Faults a test provokes in the real database and removes again when the
+// object goes, whatever the outcome. Each works through a superuser
+// connection of its own (or the one given) and affects every session.
+
+// What the faults below share: removed when destroyed.
+class Fault {
+public:
+    virtual ~Fault() = default;
+};
+
+// Makes the nth statement of the given kinds on a table fail ("update",
+// "insert", "delete", or several joined by " or "), counted from now over
+// all sessions; statements after it pass again. Counting is by statement,
+// not by row, and survives the failed statement's rollback.
+class FailingStatement : public Fault {
+public:
+    FailingStatement(const std::string& table, const std::string& events, int nth);
+    ~FailingStatement() override;
+    FailingStatement(const FailingStatement&) = delete;
+    FailingStatement& operator=(const FailingStatement&) = delete;
+    // Statements of those kinds that reached the table so far.
+    int seen() const;
+
+private:
+    PgConnPtr admin_;
+    std::string name_, table_;
+};
+
+// Makes the first COMMIT that carries a change of the table fail, through a
+// deferred constraint trigger; later commits pass. A change made outside a
+// transaction block fails at the end of its statement instead.
+class FailingCommit : public Fault {
+public:
+    explicit FailingCommit(const std::string& table);
+    ~FailingCommit() override;
+    FailingCommit(const FailingCommit&) = delete;
+    FailingCommit& operator=(const FailingCommit&) = delete;
+    bool fired() const;
+
+private:
+    PgConnPtr admin_;
+    std::string name_, table_;
+};
+
+// Keeps the text of every statement that changes rows of a table, as the
+// server received it, to show what a screen wrote.
+class StatementLog : public Fault {
+public:
+    explicit StatementLog(const std::string& table);
+    ~StatementLog() override;
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+    std::vector<std::string> statements() const;
+
+private:
+    PgConnPtr admin_;
+    std::string name_, table_;
+};
+
+// Another session holding a row lock (select ... for update) until it goes.
+class RowLock {
+public:
+    // sql selects the rows to lock, e.g. "select 1 from korva_pcp.tabela_pcp where id_tabela_pcp = 7".
+    explicit RowLock(const std::string& sql);
+    ~RowLock();
+
+private:
+    PgConnPtr session_;
+};
+
+// Ends the backend of a session as an administrator would; returns once
+// the server has let it go.
+void killBackend(PGconn* victim);
+
+// Every row of a query as text, in the query's order: what a table holds,
+// to compare before and after. Selecting xmin shows a row rewritten with
+// the same values, too.
+std::string snapshot(PGconn* conn, const std::string& query);
+
+} // namespace korva::test
