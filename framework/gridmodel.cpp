@@ -198,7 +198,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     const GridColumn& c = columns_.at(size_t(index.column()));
-    const bool editable = !readOnly_ && !c.readOnly && resolved_.at(size_t(index.column())).field >= 0;
+    const bool editable = !readOnly_ && !c.readOnly && resolved_.at(size_t(index.column())).field >= 0
+                          && (!cellEditable_ || cellEditable_(index.row(), index.column()));
     if (editable)
         f |= c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;

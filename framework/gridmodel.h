@@ -78,6 +78,9 @@ public:
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool isReadOnly() const { return readOnly_; }
     void setCellColours(CellColourFunction colours);
+    // Rows whose cells are not all open to editing (false keeps a cell
+    // read-only by dataset row and column); without it the columns decide.
+    void setCellEditable(std::function<bool(int row, int column)> editable) { cellEditable_ = std::move(editable); }
 
     // The raw value and the text a cell shows, by dataset row.
     QVariant value(int row, int column) const;
@@ -113,6 +116,7 @@ private:
     std::vector<GridColumn> columns_;
     std::vector<Resolved> resolved_;
     CellColourFunction colours_;
+    std::function<bool(int row, int column)> cellEditable_;
     bool readOnly_ = false;
     QMetaObject::Connection connections_[5];
 };

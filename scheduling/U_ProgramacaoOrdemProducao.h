@@ -135,7 +135,7 @@ private:
     void Q_TabelaMaeNewRecord();
     void Q_TabelaMaeBeforeDelete();
     void DS_MainTableStateChange();
-    std::vector<QVariant> chavesNaOrdemDaGrade() const;
+    std::vector<QVariantList> chavesNaOrdemDaGrade() const;
     // Each row of the industrialised grid, in display order, found by its
     // key, given its new selection value and posted.
     void marcaSelecao(const std::function<QVariant(const QVariant&)>& novoValor);
@@ -143,6 +143,8 @@ private:
     double ordemDoPlanejador() const;
     void gravaSelecionadasParaCopia();
     void postaEGrava(korva::db::Dataset& dataset);
+    // The current row of the list is a mother order.
+    bool linhaMae();
     void criaDetalhes();
     void liberaDetalhes();
     bool detalheVisivel() const;

@@ -208,20 +208,23 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterScroll()
         b->setEnabled(!mae);
 }
 
-std::vector<QVariant> TF_ProgramacaoOrdemProducao::chavesNaOrdemDaGrade() const
+std::vector<QVariantList> TF_ProgramacaoOrdemProducao::chavesNaOrdemDaGrade() const
 {
-    // The rows as the planner sees them: group by group, all expanded.
-    std::vector<QVariant> chaves;
+    // The rows as the planner sees them: group by group, all expanded. A
+    // row is its number and whether it is a mother order: the two kinds
+    // take their numbers from different sequences.
+    std::vector<QVariantList> chaves;
     const auto* grupos = cxGrid2DBBandedTableView1->groupedModel();
     auto& m = const_cast<korva::db::Dataset&>(MainTable);
     const int id = m.fieldIndex(QStringLiteral("ID_TABELA_PCP"));
+    const int mae = m.fieldIndex(QStringLiteral("TABELA_MAE"));
     std::function<void(const QModelIndex&)> percorre = [&](const QModelIndex& pai) {
         for (int r = 0; r < grupos->rowCount(pai); ++r) {
             const QModelIndex i = grupos->index(r, 0, pai);
             if (grupos->isGroup(i))
                 percorre(i);
             else if (const int linha = grupos->datasetRow(i); linha >= 0)
-                chaves.push_back(m.value(linha, id));
+                chaves.push_back({m.value(linha, id), m.value(linha, mae)});
         }
     };
     percorre({});
@@ -236,8 +239,8 @@ void TF_ProgramacaoOrdemProducao::marcaSelecao(const std::function<QVariant(cons
     // One repaint at the end, also when a row is refused on the way.
     MainTable.disableControls();
     try {
-        for (const QVariant& chave : chaves) {
-            if (!MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {chave}))
+        for (const QVariantList& chave : chaves) {
+            if (!MainTable.locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), chave))
                 continue;
             MainTable.edit();
             auto campo = MainTable.fieldByName(QStringLiteral("SELECIONADO"));

@@ -2,6 +2,7 @@
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
 #include "db/connection.h"
+#include "db/dberror.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
@@ -63,6 +64,10 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterInsert()
 
 void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
 {
+    // A mother order is no order: its row only carries the grid's selection,
+    // which no statement writes.
+    if (linhaMae())
+        return;
     if (detalheVisivel()) {
         auto familia = MainTable.fieldByName(QStringLiteral("CODIGO_FAMILIA"));
         const bool inserindo = MainTable.state() == korva::db::DatasetState::Insert;
@@ -184,7 +189,26 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterPost()
 
 void TF_ProgramacaoOrdemProducao::postaEGrava(korva::db::Dataset& dataset)
 {
-    // Each post is written at once; nothing waits for a later save.
-    dataset.applyUpdates();
+    // Each post is written at once; nothing waits for a later save. Inside
+    // a save sequence the data layer counts it written at that COMMIT.
+    try {
+        dataset.applyUpdates();
+    } catch (const korva::db::StaleRecord&) {
+        // Another user changed or removed the row: show what the database
+        // holds now. A sequence that opened a transaction rolls back first
+        // and reloads through its own screen.
+        if (!connection().inTransaction()) {
+            dataset.cancelUpdates();
+            if (&dataset == &MainTable)
+                B_LocalizaClick();
+        }
+        throw;
+    }
     dataset.commitUpdates();
+}
+
+bool TF_ProgramacaoOrdemProducao::linhaMae()
+{
+    return MainTable.active() && !MainTable.isEmpty()
+           && MainTable.fieldByName(QStringLiteral("TABELA_MAE")).asInteger() != 0;
 }

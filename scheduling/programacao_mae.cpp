@@ -1,6 +1,7 @@
 // Mother orders, deleting from the list and the theoretical consumption.
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
+#include "db/transaction.h"
 #include "framework/C_DetailGrid5.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
@@ -55,8 +56,13 @@ void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
         Q_TabelaMae.close();
         Q_TabelaMae.param(QStringLiteral("ID_TABELA_PCP_MAE")) = chave;
         Q_TabelaMae.open();
-        Q_TabelaMae.remove();
-        postaEGrava(Q_TabelaMae);
+        // Releasing the members and deleting the mother are one unit.
+        try {
+            korva::db::deleteRecord(Q_TabelaMae);
+        } catch (...) {
+            B_LocalizaClick();
+            throw;
+        }
         B_LocalizaClick();
         return;
     }

@@ -1,6 +1,7 @@
 // The planner's moves and selection, copying, and the final-closing caption.
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
+#include "db/transaction.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
@@ -12,13 +13,25 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <optional>
+
 using korva::module::Dialogs;
 using korva::module::MsgType;
 
 void TF_ProgramacaoOrdemProducao::DBPlanner2ItemMove(const QVariant& chave, const QDate& dia)
 {
-    if (!MainTable.active() || !MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {chave}))
+    if (!MainTable.active() || MainTable.isEmpty())
         return;
+    // Picking the item made its row current; a mother order may share the
+    // number of an order, so the key alone could find the wrong row.
+    const bool atual = MainTable.fieldByName(QStringLiteral("ID_TABELA_PCP")).value() == chave;
+    if (!atual && !MainTable.locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {chave, 0.0}))
+        return;
+    if (linhaMae()) {
+        // Mother orders keep their day here; the item goes back.
+        DBWeekSource1->refresh();
+        return;
+    }
     MainTable.edit();
     MainTable.fieldByName(QStringLiteral("DATA_PROGRAMACAO")).setValue(QDateTime(dia, QTime(0, 0)));
     MainTable.post();
@@ -91,12 +104,20 @@ void TF_ProgramacaoOrdemProducao::b_copiarClick()
 void TF_ProgramacaoOrdemProducao::gravaSelecionadasParaCopia()
 {
     auto& c = connection();
+    // The list is replaced as a whole: the copy never sees half of it.
+    std::optional<korva::db::ScopedTransaction> unidade;
+    if (!c.inTransaction())
+        unidade.emplace(c);
     korva::module::LimpaClausulaIn(c, 11);
     // The list is walked on a copy of its keys: moving the current row would
     // post the grid's pending edit through the save checks.
     const int selecionado = MainTable.fieldIndex(QStringLiteral("SELECIONADO"));
     const int id = MainTable.fieldIndex(QStringLiteral("ID_TABELA_PCP"));
+    const int mae = MainTable.fieldIndex(QStringLiteral("TABELA_MAE"));
+    // A selected mother order is no order to copy.
     for (int linha = 0; linha < MainTable.recordCount(); ++linha)
-        if (MainTable.value(linha, selecionado).toInt() == 1)
+        if (MainTable.value(linha, selecionado).toInt() == 1 && MainTable.value(linha, mae).toInt() == 0)
             korva::module::InsereClausulaIn(c, 11, MainTable.value(linha, id));
+    if (unidade)
+        unidade->commit();
 }
