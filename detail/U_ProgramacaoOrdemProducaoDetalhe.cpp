@@ -174,8 +174,22 @@ void TF_ProgramacaoOrdemProducaoDetalhe::B_SairClick()
     TF_DetailGrid5::B_SairClick();
     // Cancel in the pending-changes question keeps the form open and the
     // order unsaved; only a form that really closed writes what is left.
-    if (isVisible() || cabecalho().state() != DatasetState::Edit)
+    if (isVisible() || !connection().alive())
         return;
+    gravaCabecalhoRestante();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::gravaCabecalhoRestante()
+{
+    if (cabecalho().state() != DatasetState::Edit)
+        return;
+    // The pending-changes question has dealt with the planner's changes:
+    // what is left was derived by the screen, and a user who may not change
+    // orders changes none.
+    if (NO_Update || !korva::module::RegistroAlterado(&cabecalho())) {
+        cabecalho().cancel();
+        return;
+    }
     cabecalho().post();
     cabecalho().applyUpdates();
 }
@@ -188,13 +202,13 @@ bool TF_ProgramacaoOrdemProducaoDetalhe::FormClose()
         DBEdit4->setFocus();
     if (!TF_DetailGrid5::FormClose())
         return false;
+    // Leaving after a refusal, or without a session, writes nothing more.
+    if (fechandoSemPerguntar() || !connection().alive())
+        return true;
     if (Q_ItemTabelaPCP.state() == DatasetState::Edit)
         Q_ItemTabelaPCP.post();
     PanelCabecalho->setEnabled(true);
-    if (cabecalho().state() == DatasetState::Edit) {
-        cabecalho().post();
-        cabecalho().applyUpdates();
-    }
+    gravaCabecalhoRestante();
     for (Dataset* d : {&Q_Insumos, &Q_FechamentoManual, &Q_Retorno, &Q_RetornoItens})
         if (d->state() == DatasetState::Edit || d->state() == DatasetState::Insert)
             d->post();

@@ -9,7 +9,6 @@
 #include "module/rotinas.h"
 
 #include <QGroupBox>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -123,8 +122,13 @@ void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaLoteAbateEtiqueta()
     PanelLoteAbate->setEnabled(r.habilitado);
     if (r.marcado && cabecalhoEditando()) {
         auto campo = cab("LOTE_ABATE_ETIQUETA");
-        if (campo.asInteger() != (*r.marcado ? 1 : 0))
-            campo.setValue(*r.marcado ? 1.0 : 0.0);
+        // An existing order shows what the line imposes; what it holds stays.
+        if (campo.asInteger() != (*r.marcado ? 1 : 0)) {
+            if (cabecalho().state() == korva::db::DatasetState::Insert)
+                campo.setValue(*r.marcado ? 1.0 : 0.0);
+            else
+                campo.setDerived(*r.marcado ? 1.0 : 0.0);
+        }
     }
     // Once the order produced, the labels already printed decide the flag.
     DBCheckBoxObrigatorioLoteAbate->setEnabled(true);

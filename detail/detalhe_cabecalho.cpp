@@ -79,10 +79,16 @@ void TF_ProgramacaoOrdemProducaoDetalhe::DBEdit6Exit()
                       {"VALIDA_DATA_ENCERRAMENTO_OP", "VALIDA_DATA_ENCERRAMENTO_OP"},
                       {"PRODUCAO_CONJUNTA", "PRODUCAO_CONJUNTA"},
                       {"OBRIGA_ORDEM_RECEBIMENTO_OP", "OBRIGA_ORDEM_RECEBIMENTO_OP"}};
+        // An order being shown takes its line's data for showing only: what
+        // it holds is written when the planner changes it, not by looking.
+        const bool mostrando = exibindo_ && cabecalho().state() == DatasetState::Edit;
+        const auto poe = [mostrando](korva::db::Field campo, const QVariant& valor) {
+            mostrando ? campo.setDerived(valor) : campo.setValue(valor);
+        };
         for (const auto& c : copias)
-            cab(c.cabecalho).setValue(linha(c.linha).value());
+            poe(cab(c.cabecalho), linha(c.linha).value());
         vFormaEntradaPadrao = linha("FORMA_ENTRADA_PADRAO").value();
-        cab("ORIGEM").setValue(regras::origemDaLinha(linha("TIPO_PROCESSO").asString()));
+        poe(cab("ORIGEM"), regras::origemDaLinha(linha("TIPO_PROCESSO").asString()));
         HabilitaTabMateriaPrima();
         HabilitaTabEscala();
         if (idLinha() != vid_linha_producao) {
@@ -197,7 +203,10 @@ void TF_ProgramacaoOrdemProducaoDetalhe::cxDBRadioGroup1Exit()
     DBMemo1->setVisible(reprocesso);
     lblJustificativa->setVisible(reprocesso);
     const bool aguardando = operacao == QLatin1String("P") && situacao == QLatin1String("W");
-    if (semFechamento && !aguardando) {
+    // Showing an order applies the rules of its operation without writing
+    // a situation the planner did not choose.
+    const bool mostrando = exibindo_ && cabecalho().state() == DatasetState::Edit;
+    if (semFechamento && !aguardando && !mostrando) {
         const auto nova = regras::situacaoPelaOperacao(operacao, situacao, workflow,
                                                        cabecalho().state() == DatasetState::Insert);
         if (nova && *nova != situacao)

@@ -40,6 +40,14 @@ QColor corDeFundo(const QWidget* w)
 void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
 {
     TF_DetailGrid5::FormShow();
+    // Each order opens on its own line: no line of an order shown before
+    // counts as "the line before the user changed it".
+    vid_linha_producao = idLinha();
+    exibindo_ = true;
+    struct Fim {
+        bool& exibindo;
+        ~Fim() { exibindo = false; }
+    } fim{exibindo_};
     Q_Linha.close();
     Q_Linha.param(QStringLiteral("ID_LINHA_PRODUCAO")) = idLinha();
     Q_Linha.open();
@@ -351,15 +359,31 @@ void TF_ProgramacaoOrdemProducaoDetalhe::B_PausarClick()
     if (cabecalhoEditando())
         Grava();
     const bool pausando = B_Pausar->text() == QLatin1String("&Pausar");
-    if (!pausando) {
-        Dataset q(&connection(), QStringLiteral("Q_ReativaItens"));
-        q.setSql(sql::reativaItens());
-        q.param(QStringLiteral("id_tabela_pcp")) = idOrdem();
-        q.execSql();
+    auto& c = connection();
+    // The items and the header change together or not at all: the save
+    // sequence joins the transaction opened here and commits it.
+    const bool propria = !c.inTransaction();
+    if (propria)
+        c.startTransaction();
+    const QVariant situacao = cab("SITUACAO").value();
+    try {
+        if (!pausando) {
+            Dataset q(&c, QStringLiteral("Q_ReativaItens"));
+            q.setSql(sql::reativaItens());
+            q.param(QStringLiteral("id_tabela_pcp")) = idOrdem();
+            q.execSql();
+        }
+        cabecalho().edit();
+        cab("SITUACAO").setValue(pausando ? QStringLiteral("P") : QStringLiteral("A"));
+        Grava();
+    } catch (...) {
+        if (propria && c.inTransaction())
+            c.rollback();
+        // The screen shows the order as the database still holds it.
+        if (cabecalhoEditando())
+            cab("SITUACAO").setValue(situacao);
+        throw;
     }
-    cabecalho().edit();
-    cab("SITUACAO").setValue(pausando ? QStringLiteral("P") : QStringLiteral("A"));
-    Grava();
     reabre(Q_ItemTabelaPCP);
     B_Pausar->setText(pausando ? QStringLiteral("&Reativar Produção") : QStringLiteral("&Pausar"));
     b_EncerrarFechamento->setEnabled(!pausando);

@@ -1,5 +1,6 @@
 #include "framework/C_DetailGrid5.h"
 
+#include "db/dberror.h"
 #include "db/transaction.h"
 #include "framework/dataaware.h"
 #include "framework/forms_keys.h"
@@ -280,8 +281,28 @@ void TF_DetailGrid5::B_NovoClick()
 void TF_DetailGrid5::B_GravaClick()
 {
     ExecutaOnExit();
-    Grava();
+    try {
+        Grava();
+    } catch (const korva::db::StaleRecord&) {
+        // Saving again cannot succeed: the record is dropped and the screen
+        // closes, so the caller's list shows what the database holds now.
+        abandona();
+        throw;
+    } catch (const korva::db::ConnectionLost&) {
+        abandona();
+        throw;
+    }
     close();
+}
+
+void TF_DetailGrid5::abandona()
+{
+    Cancela();
+    if (editando(MainTable))
+        MainTable->cancel();
+    fechandoSemPerguntar_ = true;
+    close();
+    fechandoSemPerguntar_ = false;
 }
 
 void TF_DetailGrid5::B_SairClick()
@@ -339,7 +360,7 @@ void TF_DetailGrid5::restauraObjetos()
 
 bool TF_DetailGrid5::FormClose()
 {
-    if (!MainTable || NO_Update)
+    if (!MainTable || NO_Update || fechandoSemPerguntar_)
         return true;
     if (editando(MainTable))
         ExecutaOnExit();
@@ -348,9 +369,16 @@ bool TF_DetailGrid5::FormClose()
     const int resposta = Dialogs::current().messageDlg(
         QString::fromUtf8(textoAlterados), korva::module::MsgType::Confirmation,
         korva::module::Yes | korva::module::No | korva::module::Cancel);
-    if (resposta == korva::module::Yes)
-        Grava();
-    else if (resposta == korva::module::No)
+    if (resposta == korva::module::Yes) {
+        try {
+            Grava();
+        } catch (const korva::db::ConnectionLost& perdida) {
+            // Nothing can be written any more; asking again would only loop.
+            Cancela();
+            korva::module::reportError(perdida);
+            return true;
+        }
+    } else if (resposta == korva::module::No)
         Cancela();
     return resposta == korva::module::Yes || resposta == korva::module::No;
 }

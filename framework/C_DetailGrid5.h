@@ -112,6 +112,10 @@ protected:
     virtual void FormActivate();
     // The pending-changes question; false keeps the form open.
     virtual bool FormClose();
+    // Drops the record and closes without the question: after a refusal that
+    // saving again cannot mend (a row another user changed, a lost session).
+    void abandona();
+    bool fechandoSemPerguntar() const { return fechandoSemPerguntar_; }
     virtual bool FormKeyPress(QKeyEvent& key);
 
     void showEvent(QShowEvent* event) override;
@@ -132,4 +136,5 @@ private:
     QWidget* clientArea_;
     QString placeholder_;
     std::function<void()> savedOnShow_;
+    bool fechandoSemPerguntar_ = false;
 };

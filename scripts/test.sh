@@ -19,9 +19,13 @@ ADMIN="host=$PGTEST/sock port=55432 user=postgres"
 log "preparing the template database"
 psql -X -q -v ON_ERROR_STOP=1 -d "$ADMIN dbname=postgres" -c 'create database korva_template'
 "$KORVA_ROOT/database/korva-db" migrate "$ADMIN dbname=korva_template"
+# The demo plant's planners exist before any suite loads the demo, so that
+# suites loading it side by side do not race to create them.
 psql -X -q -v ON_ERROR_STOP=1 -d "$ADMIN dbname=postgres" \
     -c "create role $KORVA_TEST_PLANNER login in role korva_user" \
-    -c "create role $KORVA_TEST_PLANNER2 login in role korva_user"
+    -c "create role $KORVA_TEST_PLANNER2 login in role korva_user" \
+    -c "create role planejador login in role korva_user" \
+    -c "create role supervisor login in role korva_user"
 
 log "running the tests"
 status=0
