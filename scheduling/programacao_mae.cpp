@@ -1,6 +1,7 @@
 // Mother orders, deleting from the list and the theoretical consumption.
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
+#include "db/dberror.h"
 #include "db/transaction.h"
 #include "framework/C_DetailGrid5.h"
 #include "module/dialogs.h"
@@ -58,6 +59,8 @@ void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
         Q_TabelaMae.open();
         // Releasing the members and deleting the mother are one unit.
         try {
+            if (Q_TabelaMae.isEmpty())
+                throw korva::db::StaleRecord(); // another planner deleted it meanwhile
             korva::db::deleteRecord(Q_TabelaMae);
         } catch (...) {
             B_LocalizaClick();
@@ -67,7 +70,13 @@ void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
         return;
     }
     if (F_ProgramacaoOrdemProducaoDetalhe) {
-        F_ProgramacaoOrdemProducaoDetalhe->formulario().ExcluiRegistro(MainTable);
+        try {
+            F_ProgramacaoOrdemProducaoDetalhe->formulario().ExcluiRegistro(MainTable);
+        } catch (const korva::db::StaleRecord&) {
+            // The list shows the order as another planner left it, or not at all.
+            B_LocalizaClick();
+            throw;
+        }
     } else {
         if (Dialogs::current().messageDlg(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation,
                                           korva::module::Yes | korva::module::No)

@@ -156,3 +156,44 @@ TEST_F(ProgramacaoGravacao, AMotherRowSharingAnOrdersNumberNeverWritesThatOrder)
               maeAntes);
     EXPECT_TRUE(exibidos.isEmpty()) << exibidos.join(" / ").toStdString();
 }
+
+TEST_F(ProgramacaoGravacao, DeletingAnOrderAnotherPlannerChangedIsRefusedAndTheListShowsIt)
+{
+    const double l = linha("D", "pesagem = 1");
+    const double o = ordem(l, "descricao = 'A EXCLUIR'");
+    abre(QDate(2024, 3, 15), l);
+    ASSERT_TRUE(tela->MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {o}));
+    exec(admin.get(), "update korva_pcp.tabela_pcp set descricao = 'MUDOU' where id_tabela_pcp = $1", {n(o)});
+    const std::string deles = ordemComVersao(o);
+    roteiro.expectMessage(QStringLiteral("Deseja excluir registro?"), btn::Yes);
+    esperaErro();
+    tela->B_Exclui->click();
+    EXPECT_EQ(ordemComVersao(o), deles);
+    ASSERT_EQ(exibidos.size(), 1);
+    EXPECT_EQ(exibidos[0], "Registro alterado ou excluído por outro usuário. Atualize a tela e tente novamente.");
+    ASSERT_TRUE(tela->MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {o}));
+    EXPECT_EQ(cabecalho("DESCRICAO").asString(), "MUDOU");
+}
+
+TEST_F(ProgramacaoGravacao, TheCopyListOfSelectedOrdersIsReplacedAsAWhole)
+{
+    const double l = linha("I");
+    const double a = ordem(l, "origem = 'I'");
+    const double b = ordem(l, "origem = 'I'");
+    // The list is the session's own: read and seeded on the module's session.
+    exec(host.get(), "insert into korva.clausula_in (chave, numero) values (11, 999)");
+    const auto lista = [&] {
+        return snapshot(host.get(), "select numero from korva.clausula_in where chave = 11 order by 1");
+    };
+    abre(QDate(2024, 3, 15), l);
+    tela->b_SelecionarTodos->click();
+    {
+        FailingStatement falha("korva.clausula_in", "insert", 2);
+        esperaErro();
+        tela->b_copiar->click();
+    }
+    EXPECT_EQ(lista(), "999\n") << "the list before the copy is still whole";
+    EXPECT_EQ(exibidos.size(), 1);
+    tela->b_copiar->click();
+    EXPECT_EQ(lista(), n(std::min(a, b)) + "\n" + n(std::max(a, b)) + "\n");
+}
