@@ -2,7 +2,9 @@
 // the database gets in the way: nothing of theirs is lost, nothing is
 // reported saved that was not, and the screen can always be left.
 #include "framework/dbcontrols.h"
+#include "db/transaction.h"
 #include "module/U_Erro.h"
+#include "scheduling/programacao_sql.h"
 #include "module/library.h"
 #include "tests/detail/detalhe_fixture.h"
 #include "tests/support/faults.h"
@@ -85,6 +87,44 @@ TEST_F(Gravacao, ASaveOverAnotherPlannersChangeIsRefusedAndTheListShowsTheirData
             EXPECT_FALSE(tela->MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {o}));
         }
     }
+}
+
+TEST_F(Gravacao, TwoPlannersOnTheSameOrderTheSecondSaveIsRefusedAndTheFirstOnesWorkStays)
+{
+    erroPeloDialogo();
+    const double l = linha("D", "pesagem = 1");
+    fx.assignLine(TestDatabase::secondPlanner(), l);
+    fx.permitCompany(TestDatabase::secondPlanner(), empresa);
+    const double o = ordem(l, "descricao = 'ORIGINAL', quantidade = 10");
+    // The second planner works through the module's own list and update
+    // statements on a session of their own.
+    auto sessao = secondPlannerSession(empresa);
+    auto conexao = korva::db::Connection::adopt(sessao.get());
+    korva::db::Dataset lista(conexao.get(), QStringLiteral("MainTable"));
+    auto upd = korva::scheduling::programacao::updMainTable();
+    lista.setSql(korva::scheduling::programacao::sqlMainTable());
+    lista.setCachedUpdates(true);
+    lista.setUpdateObject(&upd);
+    lista.param(QStringLiteral("TIPO")) = QStringLiteral("P");
+    lista.param(QStringLiteral("ID_LINHA_PRODUCAO")) = l;
+    lista.param(QStringLiteral("DATA_BASE")) = QDate(2024, 3, 15);
+    lista.open();
+    ASSERT_TRUE(lista.locate(QStringLiteral("ID_TABELA_PCP"), {o}));
+
+    altera(o, [&](Detalhe& d) {
+        digitaESai(d, d.DBEdit4, QStringLiteral("do primeiro"));
+        lista.edit();
+        lista.fieldByName(QStringLiteral("QUANTIDADE")).setValue(42.0);
+        lista.fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("DO SEGUNDO"));
+        korva::db::saveRecord(lista);
+        esperaErro();
+        d.B_Grava->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(exibidos, QStringList{registroAlterado});
+    EXPECT_EQ(linhaDaOrdem(o), snapshot(admin.get(), "select 'A', 'DO SEGUNDO', 42, 1, timestamp '2024-03-15', null"));
+    ASSERT_TRUE(tela->MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {o}));
+    EXPECT_EQ(cabecalho("DESCRICAO").asString(), "DO SEGUNDO");
 }
 
 TEST_F(Gravacao, AFailedCommitKeepsTheEditAndTheNextGravaWritesItOnce)

@@ -118,6 +118,14 @@ RowLock::~RowLock()
     }
 }
 
+PgConnPtr secondPlannerSession(double company)
+{
+    auto session = TestDatabase::instance().connect(TestDatabase::secondPlanner());
+    exec(session.get(), "set role korva_user");
+    exec(session.get(), "call pkg_korva.set_empresa($1)", {std::to_string(company)});
+    return session;
+}
+
 void killBackend(PGconn* victim)
 {
     const int pid = PQbackendPID(victim);

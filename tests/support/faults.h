@@ -77,6 +77,11 @@ private:
     PgConnPtr session_;
 };
 
+// A second planner's session on the same database, prepared as the module
+// prepares its own (the planner role, the company): the other user of
+// "two planners" tests.
+PgConnPtr secondPlannerSession(double company);
+
 // Ends the backend of a session as an administrator would; returns once
 // the server has let it go.
 void killBackend(PGconn* victim);
