@@ -1,5 +1,7 @@
 #include "db/dataset.h"
 
+#include "core/typednumber.h"
+
 #include <QByteArray>
 #include <QLocale>
 
@@ -74,6 +76,23 @@ QVariant parseValue(const char* text, int length, FieldType type)
         break;
     }
     return QString::fromUtf8(text, length);
+}
+
+// The limits of a column as the server describes it: varchar(n) and
+// char(n) carry n + 4, numeric(p, s) carries (p << 16 | s) + 4.
+template <class Def>
+Def describe(const QString& name, FieldType type, Oid oid, int fmod)
+{
+    Def def{name, name, type};
+    if (fmod < 4)
+        return def;
+    if (oid == 1043 || oid == 1042)
+        def.size = fmod - 4;
+    else if (oid == 1700) {
+        def.precision = ((fmod - 4) >> 16) & 0xffff;
+        def.scale = (fmod - 4) & 0x7ff;
+    }
+    return def;
 }
 
 // Names in capitals; a repeated name gets _1, _2... as the components did.
@@ -235,13 +254,17 @@ double Field::asFloat() const
     if (v.isNull())
         return 0;
     if (v.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        double d = QLocale().toDouble(v.toString(), &ok);
-        if (!ok)
-            d = QLocale::c().toDouble(v.toString(), &ok);
-        if (!ok)
-            throw DatasetError("'" + v.toString().toStdString() + "' não é um valor numérico válido");
-        return d;
+        // Text the database gave is in its own form; text a user typed, in theirs.
+        const std::string text = v.toString().trimmed().toStdString();
+        double d = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), d);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty())
+            return d;
+        if (const auto typed = korva::core::typedNumber(v.toString()))
+            return *typed;
+        throw InvalidValue(QStringLiteral("\"%1\" não é um número válido para o campo %2.")
+                               .arg(v.toString(), fieldName())
+                               .toStdString());
     }
     return v.toDouble();
 }
@@ -266,13 +289,15 @@ void Field::setAsString(const QString& text)
     }
     switch (dataType()) {
     case FieldType::Float: {
-        bool ok = false;
-        double d = QLocale().toDouble(text, &ok);
-        if (!ok)
-            d = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            throw DatasetError("'" + text.toStdString() + "' não é um valor numérico válido");
-        setValue(d);
+        const std::optional<double> d = korva::core::typedNumber(text);
+        if (!d)
+            throw InvalidValue(QStringLiteral("\"%1\" não é um número válido para o campo %2.")
+                                   .arg(text, fieldName())
+                                   .toStdString());
+        if (ds_->fieldScale(index_) == 0 && *d != std::trunc(*d))
+            throw InvalidValue(
+                QStringLiteral("O campo %1 aceita apenas números inteiros.").arg(fieldName()).toStdString());
+        setValue(*d);
         break;
     }
     case FieldType::Date:
@@ -363,7 +388,8 @@ void Dataset::open()
                                   const auto names = uniqueFieldNames(piece);
                                   for (int c = 0; c < PQnfields(piece); ++c) {
                                       types.push_back(typeOf(PQftype(piece, c)));
-                                      fields.push_back({names[size_t(c)], names[size_t(c)], types.back()});
+                                      fields.push_back(describe<FieldDef>(names[size_t(c)], types.back(),
+                                                                          PQftype(piece, c), PQfmod(piece, c)));
                                   }
                               }
                               for (int r = 0; r < PQntuples(piece); ++r)
@@ -459,10 +485,38 @@ QVariant Dataset::currentValue(int column) const
     return value(current_, column);
 }
 
+void Dataset::checkValue(int column, const QVariant& value) const
+{
+    if (value.isNull() || !value.isValid())
+        return;
+    const FieldDef& f = fields_[size_t(column)];
+    if (f.type == FieldType::String && value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        // The server refuses a NUL byte in a text; a text cut there would
+        // lose what follows it.
+        if (text.contains(QChar(0)))
+            throw InvalidValue(QStringLiteral("O campo %1 contém um caractere inválido.").arg(f.name).toStdString());
+        if (f.size >= 0 && text.size() > f.size)
+            throw InvalidValue(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (informados %3).")
+                                   .arg(f.name)
+                                   .arg(f.size)
+                                   .arg(text.size())
+                                   .toStdString());
+    }
+    if (f.type == FieldType::Float && f.precision > 0) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (ok && std::fabs(d) >= std::pow(10.0, f.precision - f.scale))
+            throw InvalidValue(
+                QStringLiteral("O valor informado está fora do limite do campo %1.").arg(f.name).toStdString());
+    }
+}
+
 void Dataset::setCurrentValue(int column, const QVariant& value)
 {
     if (!editing())
         throw DatasetError(name().toStdString() + ": o conjunto de dados não está em modo de edição ou inclusão");
+    checkValue(column, value);
     buffer_.at(size_t(column)) = value;
     if (!controlsDisabled())
         emit rowChanged(current_);

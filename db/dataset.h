@@ -149,6 +149,12 @@ public:
     int fieldIndex(const QString& name) const;
     const QString& fieldName(int index) const { return fields_.at(size_t(index)).name; }
     FieldType fieldType(int index) const { return fields_.at(size_t(index)).type; }
+    // What the column read allows, when the statement reads a table's column
+    // as it is: characters of a text, digits and decimals of a number; -1
+    // when unknown (an expression).
+    int fieldSize(int index) const { return fields_.at(size_t(index)).size; }
+    int fieldPrecision(int index) const { return fields_.at(size_t(index)).precision; }
+    int fieldScale(int index) const { return fields_.at(size_t(index)).scale; }
 
     // Navigation; moving while editing posts the record first.
     int recordCount() const { return int(rows_.size()); }
@@ -218,7 +224,10 @@ private:
         QString name;
         QString upper;
         FieldType type;
+        int size = -1, precision = -1, scale = -1;
     };
+    // Refuses a value its column cannot take, naming the field.
+    void checkValue(int column, const QVariant& value) const;
     struct Row {
         quint64 id;
         std::vector<QVariant> values;

@@ -48,4 +48,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A value the user gave that its field cannot take (no number, a fraction
+// in a whole-number field, out of the column's range, too long, a NUL
+// byte). The text names the field and is the user's message as it is.
+class InvalidValue : public DatasetError {
+public:
+    using DatasetError::DatasetError;
+};
+
 } // namespace korva::db

@@ -63,10 +63,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A value of a number field that is no number as the user's locale writes
+// it: refused before the statement, like a value the column refuses.
+class NumeroInvalido : public CriterioRecusado {
+public:
+    explicit NumeroInvalido(const QString& campo)
+        : CriterioRecusado(QStringLiteral("Número inválido para o campo %1.").arg(campo).toStdString()) {}
+};
+
 // The lines "/* Clausula WHERE */", "WHERE " and one condition per criterion.
 // No value ever enters the text: each is a parameter KORVA_FILTRO_n of its
 // own, whose name avoids nomesOcupados (the statement's own parameters).
-// Throws DataInvalida or CriterioRecusado.
+// Throws DataInvalida, NumeroInvalido or CriterioRecusado.
 ClausulaFiltro montaClausulaFiltro(const std::vector<CriterioFiltro>& criterios, const std::vector<CampoFiltro>& campos,
                                    const QStringList& nomesOcupados);
 

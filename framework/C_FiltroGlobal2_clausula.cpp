@@ -2,6 +2,7 @@
 // SQL and how each criterion becomes a condition.
 #include "framework/C_FiltroGlobal2.h"
 
+#include "core/typednumber.h"
 #include "framework/forms_sort.h"
 
 #include <QRegularExpression>
@@ -12,9 +13,10 @@ namespace {
 
 const QString prefixoParametro = QStringLiteral("KORVA_FILTRO_");
 
-// How a value is read: texts as typed, dates as dd/mm/yyyy, the rest as
-// typed and left to the database to convert to the column's type.
-enum class Especie { Texto, Data, Outro };
+// How a value is read: texts as typed, dates as dd/mm/yyyy, numbers as the
+// user's locale writes them (compared as numbers), the rest as typed and
+// left to the database to convert to the column's type.
+enum class Especie { Texto, Data, Numero, Outro };
 
 Especie especieDe(db::FieldType tipo)
 {
@@ -22,6 +24,7 @@ Especie especieDe(db::FieldType tipo)
     case db::FieldType::String: return Especie::Texto;
     case db::FieldType::Date:
     case db::FieldType::DateTime: return Especie::Data;
+    case db::FieldType::Float: return Especie::Numero;
     default: return Especie::Outro;
     }
 }
@@ -64,9 +67,15 @@ QVariant curinga(const QString& texto, const QString& operador)
 
 // A value as it is bound. An empty text goes as NULL, as the enterprise
 // database took it: "IGUAL" with nothing typed finds no row.
-QVariant valorLido(const QString& digitado, Especie especie, const QString& operador)
+QVariant valorLido(const QString& digitado, Especie especie, const QString& operador, const QString& campo)
 {
     const QString texto = digitado.trimmed();
+    if (especie == Especie::Numero && !ehLike(operador) && !texto.isEmpty()) {
+        const std::optional<double> numero = korva::core::typedNumber(texto);
+        if (!numero)
+            throw NumeroInvalido(campo);
+        return *numero;
+    }
     if (especie == Especie::Data) {
         const std::optional<QDate> data = dataDigitada(texto);
         if (!data)
@@ -96,7 +105,7 @@ public:
                                  : c.conector.trimmed() == QLatin1String("OU") ? QStringLiteral("OR")
                                                                                : QStringLiteral("AND");
         return conector + QStringLiteral("  ") + expressaoDoCampo(campo, operador) + QLatin1Char(' ')
-             + comparacao(operador, c, especieDe(campo.tipo));
+             + comparacao(operador, c, especieDe(campo.tipo), campo.nome);
     }
 
     std::vector<std::pair<QString, QVariant>> valores;
@@ -110,26 +119,27 @@ private:
         throw CriterioRecusado("campo fora da consulta: " + nome.toStdString());
     }
 
-    QString comparacao(const QString& operador, const CriterioFiltro& c, Especie especie)
+    QString comparacao(const QString& operador, const CriterioFiltro& c, Especie especie, const QString& nome)
     {
+        const auto lido = [&](const QString& digitado) { return valorLido(digitado, especie, operador, nome); };
         static const QHash<QString, QString> simples = {
             {QStringLiteral("IGUAL"), QStringLiteral("=")},      {QStringLiteral("DIFERENTE"), QStringLiteral("<>")},
             {QStringLiteral("MAIOR"), QStringLiteral(">")},      {QStringLiteral("MAIOR IGUAL"), QStringLiteral(">=")},
             {QStringLiteral("MENOR"), QStringLiteral("<")},      {QStringLiteral("MENOR IGUAL"), QStringLiteral("<=")},
         };
         if (simples.contains(operador))
-            return simples.value(operador) + QLatin1Char(' ') + parametro(valorLido(c.valor1, especie, operador));
+            return simples.value(operador) + QLatin1Char(' ') + parametro(lido(c.valor1));
         if (ehLike(operador))
-            return QStringLiteral("LIKE %1 ESCAPE ''").arg(parametro(valorLido(c.valor1, especie, operador)));
+            return QStringLiteral("LIKE %1 ESCAPE ''").arg(parametro(lido(c.valor1)));
         if (operador == QLatin1String("ENTRE")) {
-            const QString de = parametro(valorLido(c.valor1, especie, operador));
-            const QString ate = parametro(valorLido(c.valor2, especie, operador));
+            const QString de = parametro(lido(c.valor1));
+            const QString ate = parametro(lido(c.valor2));
             return QStringLiteral("BETWEEN %1 AND %2").arg(de, ate);
         }
         if (operador == QLatin1String("DENTRO")) {
             QStringList lista;
             for (const QString& elemento : c.valor1.split(QLatin1Char(',')))
-                lista << parametro(valorLido(elemento, especie, operador));
+                lista << parametro(lido(elemento));
             return QStringLiteral("IN (%1)").arg(lista.join(QStringLiteral(", ")));
         }
         if (operador == QLatin1String("NULO"))

@@ -1,5 +1,6 @@
 #include "module/U_Erro.h"
 
+#include "db/dberror.h"
 #include "db/query.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 
@@ -69,6 +71,22 @@ QString TF_Erro::mensagemExibida() const
     return Memo1->toPlainText();
 }
 
+namespace {
+
+// The accounting routine raises its errors with a message that starts with
+// its tag; the word anywhere else (a value the user typed and the server
+// quotes back) is no accounting error.
+bool erroContabil(const std::exception& error)
+{
+    const auto* db = dynamic_cast<const korva::db::DbError*>(&error);
+    QString texto = QString::fromUtf8(db ? db->primary().c_str() : error.what()).trimmed();
+    static const QRegularExpression severidade(QStringLiteral("^(ERROR|ERRO|FATAL)\\s*:\\s*"));
+    texto.remove(severidade);
+    return texto.startsWith(QLatin1String("CTB_ONLINE"));
+}
+
+} // namespace
+
 void TF_Erro::Translate(const std::exception& error)
 {
     if (const QString propria = korva::module::ownWording(error); !propria.isEmpty()) {
@@ -81,7 +99,7 @@ void TF_Erro::Translate(const std::exception& error)
     }
     const QString mensagem = QString::fromUtf8(error.what());
     korva::db::Connection& connection = connection_();
-    if (mensagem.contains(QLatin1String("CTB_ONLINE"))) {
+    if (erroContabil(error)) {
         translateAccounting(connection);
         return;
     }

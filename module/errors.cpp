@@ -44,6 +44,8 @@ QString ownWording(const std::exception& error)
 {
     if (dynamic_cast<const korva::db::StaleRecord*>(&error))
         return QString::fromUtf8(korva::db::StaleRecord::message());
+    if (dynamic_cast<const korva::db::InvalidValue*>(&error))
+        return QString::fromUtf8(error.what());
     if (dynamic_cast<const korva::db::ConnectionLost*>(&error))
         return QStringLiteral("A conexão com o banco de dados foi perdida. Nada foi gravado; feche a tela e entre "
                               "novamente no sistema.");

@@ -32,8 +32,8 @@ void guardSlot(const std::function<void()>& body) noexcept;
 
 // The user's text for failures this module words itself, without asking the
 // database (which may be out of reach): a row another user changed, a row
-// another session holds beyond the lock timeout, a lost connection. Empty
-// for every other failure.
+// another session holds beyond the lock timeout, a lost connection, a value
+// its field cannot take. Empty for every other failure.
 QString ownWording(const std::exception& error);
 
 // The standard handling: the exception's text as an error dialog of the

@@ -174,6 +174,7 @@ QString conjuntoOrdens(bool industrializado)
                              substr(pkg_historico_horas_tabela_pcp.situacao_historico(t.id_tabela_pcp), 1, 1) as letra) h
  where %1
    and (cast(:ID_LINHA_PRODUCAO as numeric) = 0 or t.id_linha_producao = cast(:ID_LINHA_PRODUCAO as numeric))
+   and t.id_linha_producao in (%LINHAS_DO_USUARIO%)
    and ((:TIPO = 'G' and t.situacao = :SITUACAO and t.data_programacao is null)
      or (:TIPO = 'P' and )")
              .arg(industrializado ? QStringLiteral("t.origem = 'I'") : QStringLiteral("coalesce(t.origem, ' ') <> 'I'"));
@@ -211,6 +212,7 @@ QString conjuntoMaes()
   join korva_pcp.linha_producao l on l.id_linha_producao = m.id_linha_producao
   left join korva_pcp.familia f on f.id_familia = m.id_familia
  where m.id_linha_producao = cast(:ID_LINHA_PRODUCAO as numeric)
+   and m.id_linha_producao in (%LINHAS_DO_USUARIO%)
    and :TIPO = 'P'
    and ((l.tipo_processo = 'I'
          and cast(m.data_programacao as date) between cast(:DATA_INICIO as date) and cast(:DATA_FINAL as date))
@@ -225,11 +227,21 @@ QString conjuntoMaes()
 
 } // namespace
 
+// The lines the session's user plans, of the companies the user may work
+// in: no list shows an order of any other line, "every line" (0) included.
+QString linhasDoUsuario()
+{
+    return QStringLiteral("select u.id_linha_producao from korva_pcp.usuario_linha_producao u"
+                          " join korva_pcp.linha_producao lu on lu.id_linha_producao = u.id_linha_producao"
+                          " where u.usuario = trim(korva.usuario())"
+                          " and lu.codigo_empresa in (select ep.codigo_empresa from korva.empresas_permitidas ep)");
+}
+
 QString sqlMainTable()
 {
     // The position within the day numbers the planner's rows; the order of
     // the list puts a day's mother orders above its orders.
-    return QStringLiteral("select /*PRG# 7173*/ tmp.* from (\n"
+    QString sql = QStringLiteral("select /*PRG# 7173*/ tmp.* from (\n"
                           "select u.*, row_number() over (partition by u.data_programacao\n"
                           "         order by u.tabela_mae desc, u.prioridade, u.id_tabela_pcp) - 1 as campo_resource\n"
                           "  from (\n")
@@ -238,6 +250,7 @@ QString sqlMainTable()
         + QStringLiteral(") u\n) tmp\n/* Clausula WHERE */\n/* Clausula ORDER BY */\n"
                          "order by case when :TIPO = 'P' then tmp.data_programacao end, tmp.tabela_mae desc,"
                          " tmp.prioridade, tmp.processo, tmp.id_tabela_pcp");
+    return sql.replace(QStringLiteral("%LINHAS_DO_USUARIO%"), linhasDoUsuario());
 }
 
 korva::db::UpdateObject updMainTable()

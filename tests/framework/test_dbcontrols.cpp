@@ -476,3 +476,16 @@ TEST_F(ControlsTest, ADataSourceMovedToAnotherDatasetOrLosingItsDatasetShowsThat
     linhas.next();
     EXPECT_EQ(descricao.text(), "") << "the old dataset is no longer followed";
 }
+
+TEST_F(ControlsTest, ANumberThatIsNoNumberUnderTheUsersLocaleIsRefusedNamingTheField)
+{
+    auto* qtd = new DBEdit(&source, "QTD");
+    place(qtd);
+    focus(qtd);
+    qtd->selectAll();
+    QTest::keyClicks(qtd, "1.50");
+    leave();
+    EXPECT_EQ(errors, QStringList{"\"1.50\" não é um número válido para o campo QTD."});
+    EXPECT_EQ(qtd->text(), "1.50") << "the text stays for the user to mend";
+    EXPECT_EQ(field("QTD"), 1234.5);
+}

@@ -611,3 +611,13 @@ TEST_F(GridTest, TwentyThousandRowsLoadAndGroup)
     EXPECT_EQ(grouped.index(3, 0).data(GroupCountRole), 2000);
     EXPECT_EQ(grouped.datasetRow(grouped.indexOfRow(12344)), 12344);
 }
+
+TEST_F(GridTest, ACellRefusesANumberItWouldHaveToGuessNamingTheField)
+{
+    DatasetModel model(&source, columns());
+    const QVariant antes = ds.fieldByName("QTD").value();
+    EXPECT_FALSE(model.setData(model.index(0, 5), "1.50", Qt::EditRole));
+    EXPECT_EQ(errors, QStringList{"\"1.50\" não é um número válido para o campo QTD."});
+    EXPECT_EQ(ds.fieldByName("QTD").value(), antes);
+    ds.cancel();
+}

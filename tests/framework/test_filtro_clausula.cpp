@@ -3,6 +3,8 @@
 #include "framework/C_FiltroGlobal2.h"
 #include "tests/support/dialogs_script.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace korva::framework;
@@ -175,4 +177,39 @@ TEST(FiltroClausula, OrderByLinesMoveToTheTailAndEarlierConditionsGo)
     separaClausulas(primeira, semCauda);
     EXPECT_EQ(primeira, QStringList({"/* Clausula WHERE */ select 1 a"}));
     EXPECT_TRUE(semCauda.isEmpty());
+}
+
+TEST(FiltroClausula, NumbersAreReadAsTheUserTypesThemAndComparedAsNumbers)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const struct {
+        const char* operador;
+        const char* valor;
+        QVariantList valores; // empty: refused
+    } casos[] = {
+        {"IGUAL", "1,5", {1.5}},
+        {"MAIOR", "1.500", {1500.0}},
+        {"DENTRO", "2; 3", {}},
+        {"IGUAL", "1.50", {}},
+        {"IGUAL", "um", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.operador) + " " + c.valor);
+        if (c.valores.isEmpty()) {
+            try {
+                montaClausulaFiltro({criterio("E", "ID_FAMILIA", c.operador, QString::fromUtf8(c.valor))}, campos, {});
+                ADD_FAILURE() << "accepted";
+            } catch (const NumeroInvalido& e) {
+                EXPECT_STREQ(e.what(), "Número inválido para o campo ID_FAMILIA.");
+            }
+            continue;
+        }
+        const ClausulaFiltro cl =
+            montaClausulaFiltro({criterio("E", "ID_FAMILIA", c.operador, QString::fromUtf8(c.valor))}, campos, {});
+        QVariantList valores;
+        for (const auto& [nome, v] : cl.valores)
+            valores << v;
+        EXPECT_EQ(valores, c.valores);
+    }
+    QLocale::setDefault(QLocale::c());
 }

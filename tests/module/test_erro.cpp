@@ -100,3 +100,32 @@ TEST_F(ErrorDialog, AccountingFailureListsRecordedRowsAndAlwaysClearsThem)
     EXPECT_EQ(recorded(), 0);
     script.verify();
 }
+
+TEST_F(ErrorDialog, TheAccountingPathIsTheAccountingRoutinesErrorNotTheWordInATypedValue)
+{
+    recordInconsistency();
+    exec(admin.get(), "call pkg_inconsistencia_contabil.grava_inconsistencia()");
+    const int antes = recorded();
+    ASSERT_GT(antes, 0);
+    int listadas = 0;
+    dialog.mostraInconsistencias = [&](Connection&) { ++listadas; };
+    DialogScript script;
+    QString shown;
+    script.expectModal("F_Erro", [&](QDialog& d) {
+        shown = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        d.accept();
+    });
+    // A search word on a number column: the server quotes it back.
+    korva::module::guardSlot([&] { conn->exec("select cast($1 as numeric)", {QStringLiteral("CTB_ONLINE")}); });
+    script.verify();
+    EXPECT_EQ(listadas, 0);
+    EXPECT_EQ(recorded(), antes) << "no inconsistency row was deleted";
+    EXPECT_NE(shown.indexOf("CTB_ONLINE"), -1) << shown.toStdString();
+
+    // What the accounting routine raises takes the accounting path.
+    korva::module::guardSlot([&] {
+        conn->exec("do $$ begin raise exception 'CTB_ONLINE: lançamento sem conta contábil'; end $$");
+    });
+    EXPECT_EQ(listadas, 1);
+    script.verify();
+}

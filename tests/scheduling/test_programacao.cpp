@@ -9,6 +9,7 @@
 #include "module/rotinas.h"
 #include "scheduling/planner/weekplanner.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
+#include "scheduling/programacao_sql.h"
 #include "tests/support/dialogs_script.h"
 #include "tests/support/fixture.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -356,4 +358,77 @@ TEST_F(Programacao, SelectionButtonsMarkClearAndInvertEveryRowOfTheGrid)
     t.b_DesmarcarTodos->click();
     EXPECT_EQ(selecao(), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(t.MainTable.state(), korva::db::DatasetState::Edit);
+}
+
+TEST_F(Programacao, ListsShowOnlyTheOrdersOfTheUsersLinesInPermittedCompanies)
+{
+    const double minha = linhaDoPlanejador(1, "D");
+    const double industrial = fx.line(empresa, "I");
+    fx.assignLine(TestDatabase::planner(), industrial);
+    const double alheia = fx.line(empresa, "D");             // same company, not the user's line
+    const double outraEmpresa = fx.line(fx.company(), "D"); // the user's line, company not permitted
+    fx.assignLine(TestDatabase::planner(), outraEmpresa);
+    std::map<double, std::vector<double>> ordens;
+    for (double l : {minha, industrial, alheia, outraEmpresa}) {
+        ordens[l].push_back(fx.order(l, "2024-03-15"));
+        ordens[l].push_back(fx.order(l, ""));
+        const double i = fx.order(l, "2024-03-15");
+        exec(admin.get(), "update korva_pcp.tabela_pcp set origem = 'I' where id_tabela_pcp = $1", {num(i)});
+        ordens[l].push_back(i);
+    }
+    korva::db::Dataset lista(&korva::module::dataModuleLibrary()->Database1.connection(), "MainTable");
+    lista.setSql(korva::scheduling::programacao::sqlMainTable());
+    const auto listadas = [&](const char* tipo, double linha) {
+        lista.close();
+        lista.param("TIPO") = QString::fromLatin1(tipo);
+        lista.param("SITUACAO") = QStringLiteral("A");
+        lista.param("ID_LINHA_PRODUCAO") = linha;
+        lista.param("DATA_BASE") = QDate(2024, 3, 15);
+        lista.param("DATA_INICIO") = QDate(2024, 3, 1);
+        lista.param("DATA_FINAL") = QDate(2024, 3, 31);
+        lista.open();
+        // Orders other cases of this suite made for the planner are left out.
+        std::set<double> deste;
+        for (const auto& [l, chaves] : ordens)
+            deste.insert(chaves.begin(), chaves.end());
+        std::set<double> chaves;
+        for (int r = 0; r < lista.recordCount(); ++r)
+            if (const double k = lista.value(r, lista.fieldIndex("ID_TABELA_PCP")).toDouble(); deste.count(k))
+                chaves.insert(k);
+        return chaves;
+    };
+    const struct {
+        const char* tipo;
+        double linha;
+        std::set<double> esperadas;
+    } casos[] = {
+        {"P", 0, {ordens[minha][0], ordens[minha][2], ordens[industrial][2], ordens[industrial][0]}},
+        {"P", minha, {ordens[minha][0], ordens[minha][2]}},
+        {"P", industrial, {ordens[industrial][0], ordens[industrial][2]}},
+        {"G", 0, {ordens[minha][1], ordens[industrial][1]}},
+        {"P", alheia, {}},
+        {"G", alheia, {}},
+        {"P", outraEmpresa, {}},
+        {"G", outraEmpresa, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + num(c.linha));
+        EXPECT_EQ(listadas(c.tipo, c.linha), c.esperadas);
+    }
+}
+
+TEST_F(Programacao, WithoutLinesTheListIsEmptyAndItsButtonsFollowTheEmptyList)
+{
+    const double e = fx.company();
+    fx.permitCompany(TestDatabase::planner(), e);
+    exec(host.get(), "call pkg_korva.set_empresa($1)", {num(e)});
+    for (int i = 0; i < 3; ++i)
+        fx.order(fx.line(e), QDate::currentDate().toString(Qt::ISODate).toStdString());
+    DialogScript dialogs;
+    auto& t = abre();
+    EXPECT_EQ(t.MainTable.recordCount(), 0);
+    EXPECT_FALSE(t.B_Altera->isEnabled());
+    EXPECT_FALSE(t.B_Exclui->isEnabled());
+    EXPECT_FALSE(t.B_Print->isEnabled());
+    EXPECT_TRUE(t.DBPlanner2->items().isEmpty());
 }
