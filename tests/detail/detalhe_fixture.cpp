@@ -3,6 +3,7 @@
 #include "detail/detalhe_instalacao.h"
 #include "framework/C_DetailGrid5.h"
 #include "lookups/C_PesquisaGlobal5.h"
+#include "module/U_Erro.h"
 #include "module/library.h"
 
 #include <QApplication>
@@ -220,6 +221,19 @@ void DetalheTeste::novo(const std::function<void(Detalhe&)>& corpo)
             d.Cancela();
     });
     tela->B_Novo->click();
+}
+
+void DetalheTeste::erroPeloDialogo()
+{
+    korva::module::setErrorHandler([](const std::exception& e) { korva::module::errorDialog()->Translate(e); });
+}
+
+void DetalheTeste::esperaErro()
+{
+    roteiro.expectModal(QStringLiteral("F_Erro"), [this](QDialog& f) {
+        exibidos << static_cast<TF_Erro&>(f).mensagemExibida();
+        f.accept();
+    });
 }
 
 korva::db::Field DetalheTeste::cabecalho(const char* campo)

@@ -80,6 +80,13 @@ protected:
     // "&Novo" on the scheduling screen, the same way.
     void novo(const std::function<void(Detalhe&)>& corpo);
 
+    // Failures go through the module's own error dialog instead of failing
+    // the test; esperaErro expects the next one and keeps the text it showed
+    // in `exibidos`.
+    void erroPeloDialogo();
+    void esperaErro();
+    QStringList exibidos;
+
     // A field of the order being shown (the scheduling screen's current row).
     korva::db::Field cabecalho(const char* campo);
     // Reads of another session.

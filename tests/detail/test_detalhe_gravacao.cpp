@@ -23,19 +23,6 @@ const QString dadosAlterados = QStringLiteral("Dados alterados. Deseja gravar o 
 
 class Gravacao : public DetalheTeste {
 protected:
-    // Failures go through the module's own error dialog; the text it showed
-    // is kept instead of failing the test.
-    void erroPeloDialogo()
-    {
-        korva::module::setErrorHandler([](const std::exception& e) { korva::module::errorDialog()->Translate(e); });
-    }
-    void esperaErro()
-    {
-        roteiro.expectModal(QStringLiteral("F_Erro"), [this](QDialog& f) {
-            exibidos << static_cast<TF_Erro&>(f).mensagemExibida();
-            f.accept();
-        });
-    }
     // The order as the database holds it.
     std::string linhaDaOrdem(double o)
     {
@@ -47,7 +34,6 @@ protected:
         return snapshot(admin.get(), "select id_item_tabela_pcp, situacao from korva_pcp.item_tabela_pcp"
                                      " where id_tabela_pcp = " + n(o) + " order by 1");
     }
-    QStringList exibidos;
 };
 
 } // namespace

@@ -19,14 +19,7 @@ protected:
     void SetUp() override
     {
         DetalheTeste::SetUp();
-        korva::module::setErrorHandler([](const std::exception& e) { korva::module::errorDialog()->Translate(e); });
-    }
-    void esperaErro()
-    {
-        roteiro.expectModal(QStringLiteral("F_Erro"), [this](QDialog& f) {
-            exibidos << static_cast<TF_Erro&>(f).mensagemExibida();
-            f.accept();
-        });
+        erroPeloDialogo();
     }
     std::string ordemComVersao(double o)
     {
@@ -39,7 +32,6 @@ protected:
              {n(chave), n(empresa), n(linha), data});
         return chave;
     }
-    QStringList exibidos;
 };
 
 } // namespace

@@ -20,26 +20,38 @@ std::string nextName(const char* kind)
 
 } // namespace
 
-FailingStatement::FailingStatement(const std::string& table, const std::string& events, int nth)
-    : admin_(TestDatabase::instance().connect()), name_(nextName("comando")), table_(table)
+Fault::Fault(const char* kind, const std::string& table)
+    : admin_(TestDatabase::instance().connect()), name_(nextName(kind)), table_(table)
 {
     exec(admin_.get(), "create sequence public." + name_);
-    exec(admin_.get(), "create function public." + name_ + "() returns trigger language plpgsql security definer as $f$ begin"
-                       " if nextval('public." + name_ + "') = " + std::to_string(nth) + " then"
-                       " raise exception 'falha provocada no comando % de %', " + std::to_string(nth) + ", TG_TABLE_NAME;"
-                       " end if; return null; end $f$");
-    exec(admin_.get(), "create trigger " + name_ + " before " + events + " on " + table +
-                       " for each statement execute function public." + name_ + "()");
+    exec(admin_.get(), "create table public." + name_ + "_log (n bigserial, texto text)");
 }
 
-FailingStatement::~FailingStatement()
+void Fault::install(const std::string& body, const std::string& trigger)
+{
+    exec(admin_.get(), "create function public." + name_ + "() returns trigger language plpgsql security definer as"
+                       " $f$ begin " + body + " end $f$");
+    exec(admin_.get(), trigger + " execute function public." + name_ + "()");
+}
+
+Fault::~Fault()
 {
     try {
         exec(admin_.get(), "drop trigger if exists " + name_ + " on " + table_);
         exec(admin_.get(), "drop function if exists public." + name_ + "()");
+        exec(admin_.get(), "drop table if exists public." + name_ + "_log");
         exec(admin_.get(), "drop sequence if exists public." + name_);
     } catch (...) {
     }
+}
+
+FailingStatement::FailingStatement(const std::string& table, const std::string& events, int nth)
+    : Fault("comando", table)
+{
+    install("if nextval('public." + name_ + "') = " + std::to_string(nth) + " then"
+            " raise exception 'falha provocada no comando % de %', " + std::to_string(nth) + ", TG_TABLE_NAME;"
+            " end if; return null;",
+            "create trigger " + name_ + " before " + events + " on " + table + " for each statement");
 }
 
 int FailingStatement::seen() const
@@ -48,26 +60,13 @@ int FailingStatement::seen() const
     return v ? std::stoi(*v) : 0;
 }
 
-FailingCommit::FailingCommit(const std::string& table)
-    : admin_(TestDatabase::instance().connect()), name_(nextName("commit")), table_(table)
+FailingCommit::FailingCommit(const std::string& table) : Fault("commit", table)
 {
-    exec(admin_.get(), "create sequence public." + name_);
-    exec(admin_.get(), "create function public." + name_ + "() returns trigger language plpgsql security definer as $f$ begin"
-                       " if nextval('public." + name_ + "') = 1 then"
-                       " raise exception 'falha provocada no COMMIT' using errcode = '23514';"
-                       " end if; return null; end $f$");
-    exec(admin_.get(), "create constraint trigger " + name_ + " after insert or update or delete on " + table +
-                       " deferrable initially deferred for each row execute function public." + name_ + "()");
-}
-
-FailingCommit::~FailingCommit()
-{
-    try {
-        exec(admin_.get(), "drop trigger if exists " + name_ + " on " + table_);
-        exec(admin_.get(), "drop function if exists public." + name_ + "()");
-        exec(admin_.get(), "drop sequence if exists public." + name_);
-    } catch (...) {
-    }
+    install("if nextval('public." + name_ + "') = 1 then"
+            " raise exception 'falha provocada no COMMIT' using errcode = '23514';"
+            " end if; return null;",
+            "create constraint trigger " + name_ + " after insert or update or delete on " + table +
+                " deferrable initially deferred for each row");
 }
 
 bool FailingCommit::fired() const
@@ -75,29 +74,15 @@ bool FailingCommit::fired() const
     return scalar(admin_.get(), "select is_called from public." + name_) == Value("t");
 }
 
-StatementLog::StatementLog(const std::string& table)
-    : admin_(TestDatabase::instance().connect()), name_(nextName("registro")), table_(table)
+StatementLog::StatementLog(const std::string& table) : Fault("registro", table)
 {
-    exec(admin_.get(), "create table public." + name_ + " (n bigserial, texto text)");
-    exec(admin_.get(), "create function public." + name_ + "() returns trigger language plpgsql security definer as $f$ begin"
-                       " insert into public." + name_ + " (texto) values (current_query()); return null; end $f$");
-    exec(admin_.get(), "create trigger " + name_ + " after insert or update or delete on " + table +
-                       " for each statement execute function public." + name_ + "()");
-}
-
-StatementLog::~StatementLog()
-{
-    try {
-        exec(admin_.get(), "drop trigger if exists " + name_ + " on " + table_);
-        exec(admin_.get(), "drop function if exists public." + name_ + "()");
-        exec(admin_.get(), "drop table if exists public." + name_);
-    } catch (...) {
-    }
+    install("insert into public." + name_ + "_log (texto) values (current_query()); return null;",
+            "create trigger " + name_ + " after insert or update or delete on " + table + " for each statement");
 }
 
 std::vector<std::string> StatementLog::statements() const
 {
-    auto res = exec(admin_.get(), "select texto from public." + name_ + " order by n");
+    auto res = exec(admin_.get(), "select texto from public." + name_ + "_log order by n");
     std::vector<std::string> out;
     for (int r = 0; r < PQntuples(res.get()); ++r)
         out.emplace_back(PQgetvalue(res.get(), r, 0));

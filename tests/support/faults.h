@@ -11,10 +11,23 @@ namespace korva::test {
 // object goes, whatever the outcome. Each works through a superuser
 // connection of its own (or the one given) and affects every session.
 
-// What the faults below share: removed when destroyed.
+// What the faults below share: a trigger on a table, its function and the
+// objects it keeps (a counter, a log), made through a superuser connection
+// of its own and removed when the fault goes, whatever the outcome.
 class Fault {
 public:
-    virtual ~Fault() = default;
+    virtual ~Fault();
+    Fault(const Fault&) = delete;
+    Fault& operator=(const Fault&) = delete;
+
+protected:
+    Fault(const char* kind, const std::string& table);
+    // The trigger function's body (PL/pgSQL between begin and end), run as
+    // the superuser: the module's role reaches none of these objects.
+    void install(const std::string& body, const std::string& trigger);
+
+    PgConnPtr admin_;
+    std::string name_, table_;
 };
 
 // Makes the nth statement of the given kinds on a table fail ("update",
@@ -24,15 +37,8 @@ public:
 class FailingStatement : public Fault {
 public:
     FailingStatement(const std::string& table, const std::string& events, int nth);
-    ~FailingStatement() override;
-    FailingStatement(const FailingStatement&) = delete;
-    FailingStatement& operator=(const FailingStatement&) = delete;
     // Statements of those kinds that reached the table so far.
     int seen() const;
-
-private:
-    PgConnPtr admin_;
-    std::string name_, table_;
 };
 
 // Makes the first COMMIT that carries a change of the table fail, through a
@@ -41,14 +47,7 @@ private:
 class FailingCommit : public Fault {
 public:
     explicit FailingCommit(const std::string& table);
-    ~FailingCommit() override;
-    FailingCommit(const FailingCommit&) = delete;
-    FailingCommit& operator=(const FailingCommit&) = delete;
     bool fired() const;
-
-private:
-    PgConnPtr admin_;
-    std::string name_, table_;
 };
 
 // Keeps the text of every statement that changes rows of a table, as the
@@ -56,14 +55,7 @@ private:
 class StatementLog : public Fault {
 public:
     explicit StatementLog(const std::string& table);
-    ~StatementLog() override;
-    StatementLog(const StatementLog&) = delete;
-    StatementLog& operator=(const StatementLog&) = delete;
     std::vector<std::string> statements() const;
-
-private:
-    PgConnPtr admin_;
-    std::string name_, table_;
 };
 
 // Another session holding a row lock (select ... for update) until it goes.
