@@ -59,10 +59,25 @@ TEST_F(PlannerRole, ReadsEveryBusinessTableButNotTheAuditLog)
     ASSERT_GT(PQntuples(tables.get()), 120);
     for (int i = 0; i < PQntuples(tables.get()); ++i) {
         const std::string name = PQgetvalue(tables.get(), i, 0);
-        // The audit trail is written by the module and read only by auditors.
+        // The audit trail is written by the module and read only by auditors;
+        // the integration console holds a password no planner reads.
         const bool auditLog = name == "korva.log_korva";
-        EXPECT_EQ(failureState("select * from " + name + " limit 0"), auditLog ? "42501" : "succeeded") << name;
+        const bool secrets = name == "korva_mat.integracao_api";
+        EXPECT_EQ(failureState("select * from " + name + " limit 0"), auditLog || secrets ? "42501" : "succeeded")
+            << name;
     }
+}
+
+TEST_F(PlannerRole, ReadsTheIntegrationConsoleButNeverItsPassword)
+{
+    EXPECT_EQ(failureState("select id_integracao_api, nome, url, usuario from korva_mat.integracao_api"), "succeeded");
+    EXPECT_EQ(failureState("select senha from korva_mat.integracao_api"), "42501");
+    EXPECT_EQ(failureState("select count(*) from korva_mat.integracao_api where senha is not null"), "42501");
+    // The procedure a resource names runs in the planner's session.
+    EXPECT_EQ(failureState("update korva_mat.integracao_recurso set stored_procedure = 'public.outra'"), "42501");
+    EXPECT_EQ(failureState("update korva_mat.integracao_recurso set ponteiro_integracao = localtimestamp(0),"
+                           " ultima_mensagem = 'ok'"),
+              "succeeded");
 }
 
 TEST_F(PlannerRole, WritesOrdersButOnlyReadsTheirSettings)

@@ -45,6 +45,7 @@ protected:
     {
         exec(admin.get(), "delete from korva_fis.inconsistencia_contabilizacao");
         empresa = fx.company("Frigorífico Contábil");
+        fx.permitCompany(TestDatabase::planner(), empresa);
         conn->exec("call pkg_korva.set_empresa($1)", {empresa});
         korva::framework::LigaInconsistenciasAoErro(erro);
         korva::module::setErrorHandler([this](const std::exception& e) { erro.Translate(e); });

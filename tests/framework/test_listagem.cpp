@@ -197,6 +197,7 @@ TEST_F(Listagem, TheCompanyLogoPrintsAndIsReadOnce)
     const double empresa = Fixture(admin.get()).company("Frigorífico Logo");
     exec(admin.get(), "update korva_fis.empresa set logotipo = $1::bytea where codigo_empresa = $2",
          {"\\x" + logoPng().toHex().toStdString(), num(empresa)});
+    Fixture(admin.get()).permitCompany(TestDatabase::planner(), empresa);
     conn->exec("call pkg_korva.set_empresa($1)", {empresa});
     auto lista = abre({{"DESCRICAO", "Descrição", 200}});
     TF_Listagem5 listagem(conn.get());

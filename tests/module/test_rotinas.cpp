@@ -37,6 +37,7 @@ TEST_F(Rotinas, SessionValuesComeFromTheDatabase)
 {
     const double company = fx.company("Frigorífico Boa Vista");
     exec(admin.get(), "update korva_fis.empresa set logotipo = '\\x89504e47' where codigo_empresa = $1", {num(company)});
+    fx.permitCompany(TestDatabase::planner(), company);
     conn->exec("call pkg_korva.set_empresa($1)", {company});
     EXPECT_EQ(RetornaEmpresa(*conn), int(company));
     EXPECT_EQ(RetornaNomeEmpresa(*conn, company), "FRIGORÍFICO BOA VISTA");
