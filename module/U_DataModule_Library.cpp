@@ -90,7 +90,9 @@ void TDataModule_Library::aplicaTempoBloqueio()
     bool isNumber = false;
     const double segundos = Database1.paramValue(QStringLiteral("LOCK TIMEOUT")).trimmed().toDouble(&isNumber);
     Query q(Database1.connection());
-    q.sql() << QStringLiteral("select set_config('lock_timeout', :valor, false)");
+    // Every session start passes here, the host's and the module's own: it
+    // is when the rows ended sessions left behind go, in the same round trip.
+    q.sql() << QStringLiteral("select set_config('lock_timeout', :valor, false), korva.limpa_sessoes_encerradas()");
     q.param(QStringLiteral("valor")) =
         QString::number(qRound64((isNumber && segundos > 0 ? segundos : 5.0) * 1000)) + QStringLiteral("ms");
     q.run();

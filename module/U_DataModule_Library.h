@@ -30,7 +30,8 @@ public:
     void SetEmpresa(double empresa);
     // How long a statement waits for a row another session holds: the
     // parameter "LOCK TIMEOUT" in seconds, 5 when missing or not a number.
-    // A save past it fails instead of freezing the screen.
+    // A save past it fails instead of freezing the screen. Also removes the
+    // session rows of sessions that no longer exist.
     void aplicaTempoBloqueio();
 
     // Consumes the parameters the host left in the session table: one

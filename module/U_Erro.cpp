@@ -104,9 +104,13 @@ void TF_Erro::Translate(const std::exception& error)
         return;
     }
     sMensagemTecnica = mensagem;
+    // The SQLSTATE says what kind of failure it was (a text too long, a
+    // number out of range) when the text does not: the database words those.
+    const auto* falha = dynamic_cast<const korva::db::DbError*>(&error);
     korva::db::Query q(connection);
-    q.setSql(QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem"));
+    q.setSql(QStringLiteral("select pkg_erro.mensagem_erro(:1, :2) mensagem"));
     q.param(QStringLiteral("1")) = mensagem;
+    q.param(QStringLiteral("2")) = falha ? QString::fromStdString(falha->sqlstate()) : QString();
     const auto res = q.run();
     Memo1->setPlainText(PQgetisnull(res.get(), 0, 0) ? QString() : QString::fromUtf8(PQgetvalue(res.get(), 0, 0)));
     korva::module::Dialogs::current().execModal(*this);
