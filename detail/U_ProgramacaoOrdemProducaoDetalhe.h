@@ -135,10 +135,10 @@ public:
     QString sql_item_pcp;
     bool alterou_Item = false;
     double vid_linha_producao = 0;
-    // True while the screen is being prepared for an order: what it derives
-    // then is shown, never written into an existing order.
     // On leaving: writes the header only when it still holds a change.
     void gravaCabecalhoRestante();
+    // True while the screen is being prepared for an order: what it derives
+    // then is shown, never written into an existing order.
     bool exibindo_ = false;
     int distribuiProducaoOrdemVenda = 0;
 

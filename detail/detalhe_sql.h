@@ -8,6 +8,12 @@
 // parameters; the texts carry the program tags the DBA's traces look for.
 namespace korva::detail::sql {
 
+// An update object of one of the order's tables, keyed by its own column
+// and writing the columns named (comma-separated); `deletes` false where
+// rows never leave through the cache.
+korva::db::UpdateObject daTabela(const QString& tabela, const QString& chave, const QString& alteraveis,
+                                 const QString& insercao, bool deletes = true);
+
 // Header: the line's flags (:ID_LINHA_PRODUCAO), the company parameters
 // (:codigo_empresa), the materials parameters (:codigo_empresa) and the
 // order's closing labels (:id_tabela_pcp).

@@ -3,22 +3,6 @@
 
 namespace korva::detail::sql {
 
-namespace {
-
-// An update object of one table, keyed by its own column; `deletes` false
-// where rows never leave through the cache.
-korva::db::UpdateObject daTabela(const QString& tabela, const QString& chave, const QString& alteraveis,
-                                 const QString& insercao, bool deletes = true)
-{
-    auto u = korva::db::UpdateObject::forTable(QStringLiteral("/*PRG# 7174*/"), tabela, {chave},
-                                               korva::db::UpdateObject::columnsNamed(alteraveis), insercao);
-    u.deletes = deletes;
-    return u;
-}
-
-} // namespace
-
-
 QString fechamentoAutomatico()
 {
     // Automatically booked products always; manually booked ones once

@@ -27,15 +27,16 @@ QStringList lista(const char* texto)
     return QString::fromLatin1(texto).simplified().split(QLatin1Char(' '));
 }
 
-// An update object of one of the order's tables, keyed by its own column.
-korva::db::UpdateObject daTabela(const QString& tabela, const QString& chave, const QStringList& alteraveis,
-                                 const QString& insercao)
-{
-    return korva::db::UpdateObject::forTable(QStringLiteral("/*PRG# 7174*/"), tabela, {chave},
-                                             korva::db::UpdateObject::columnsNamed(colunas(alteraveis)), insercao);
-}
-
 } // namespace
+
+korva::db::UpdateObject daTabela(const QString& tabela, const QString& chave, const QString& alteraveis,
+                                 const QString& insercao, bool deletes)
+{
+    auto u = korva::db::UpdateObject::forTable(QStringLiteral("/*PRG# 7174*/"), tabela, {chave},
+                                               korva::db::UpdateObject::columnsNamed(alteraveis), insercao);
+    u.deletes = deletes;
+    return u;
+}
 
 // --- raw material
 
@@ -93,7 +94,7 @@ korva::db::UpdateObject updMateriaPrima()
         " id_recepcao_produto id_lote_abate id_linha_producao_abate sequencial_produto sobra"
         " ignora_pesagem_conferencia ignora_leitura_etiqueta id_parametro_lote id_processo codigo_unidade_medida"
         " turno1 turno2 turno3 turno4 id_recepcao_item_rastreado");
-    return daTabela(QStringLiteral("korva_pcp.ordem_producao"), QStringLiteral("ID_ORDEM_PRODUCAO"), dados,
+    return daTabela(QStringLiteral("korva_pcp.ordem_producao"), QStringLiteral("ID_ORDEM_PRODUCAO"), colunas(dados),
                     QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.ordem_producao (id_ordem_producao, usuario,"
                                    " id_tabela_pcp, %1) values (:ID_ORDEM_PRODUCAO, korva.usuario(), :ID_TABELA_PCP, %2)")
                         .arg(colunas(dados), parametrosDe(dados)));
@@ -133,7 +134,7 @@ korva::db::UpdateObject updMateriaPrimaManual()
 {
     const QStringList todas = lista(colunasPesagem);
     return daTabela(QStringLiteral("korva_pec.pesagem_desossa"), QStringLiteral("ID_PESAGEM_DESOSSA"),
-                    {QStringLiteral("peso")},
+                    QStringLiteral("peso"),
                     QStringLiteral("insert /*PRG# 7174*/ into korva_pec.pesagem_desossa (%1) values (%2)")
                         .arg(colunas(todas), parametrosDe(todas)));
 }
@@ -274,7 +275,7 @@ korva::db::UpdateObject updItens()
     QString valores = parametrosDe(todas);
     valores.replace(QStringLiteral(":FATOR_RASTREABILIDADE_DESOSSA"),
                     QStringLiteral("coalesce(:FATOR_RASTREABILIDADE_DESOSSA, 0)"));
-    return daTabela(QStringLiteral("korva_pcp.item_tabela_pcp"), QStringLiteral("ID_ITEM_TABELA_PCP"), alteraveis,
+    return daTabela(QStringLiteral("korva_pcp.item_tabela_pcp"), QStringLiteral("ID_ITEM_TABELA_PCP"), colunas(alteraveis),
                     QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp (%1) values (%2)")
                         .arg(colunas(todas), valores));
 }
@@ -367,12 +368,11 @@ korva::db::UpdateObject updInsumos()
         " especie id_tabela_pcp permite_alteracao sequencial_produto");
     const QStringList inseridas = dados + lista("consumo_real id_tabela_pcp_encerramento");
     // Inputs leave through a statement of their own, never through the cache.
-    auto u = daTabela(QStringLiteral("korva_pcp.item_tabela_pcp_insumo"), QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO"),
-                      dados,
-                      QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp_insumo (%1) values (%2)")
-                          .arg(colunas(inseridas), parametrosDe(inseridas)));
-    u.deletes = false;
-    return u;
+    return daTabela(QStringLiteral("korva_pcp.item_tabela_pcp_insumo"), QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO"),
+                    colunas(dados),
+                    QStringLiteral("insert /*PRG# 7174*/ into korva_pcp.item_tabela_pcp_insumo (%1) values (%2)")
+                        .arg(colunas(inseridas), parametrosDe(inseridas)),
+                    false);
 }
 
 QString tabelaPcpEncerramento()
