@@ -110,7 +110,9 @@ TEST_F(OrdemProducaoDb, ClosedTestNeverFails)
 
 TEST_F(OrdemProducaoDb, HistoryPackageDrivesTheSituationOfASavedRow)
 {
-    const double line = fx.line(fx.company(), "D");
+    const double company = fx.company();
+    fx.permitCompany(TestDatabase::planner(), company);
+    const double line = fx.line(company, "D");
     const double order = fx.order(line, "2026-12-16");
     const QString before = situacaoTabelaPcp(*conn, order);
     EXPECT_FALSE(before.isEmpty());
