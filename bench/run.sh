@@ -55,6 +55,11 @@ PLANNER="host=$PGBENCH/sock port=55442 user=planejador dbname=korva"
 psql -X -q -v ON_ERROR_STOP=1 -d "host=$PGBENCH/sock port=55442 user=postgres dbname=postgres" -c 'create database korva'
 "$KORVA_ROOT/database/korva-db" migrate "$ADMIN"
 "$KORVA_ROOT/database/korva-db" demo "$ADMIN"
+# The planner logs in with a generated password that libpq finds in the
+# cluster's password file, never on a command line.
+"$KORVA_ROOT/database/korva-db" cluster password "$PGBENCH" planejador
+export PGPASSFILE=$PGBENCH/pgpass
+unset PGPASSWORD
 
 {
     echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"

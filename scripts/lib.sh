@@ -5,7 +5,7 @@ PG_BIN=/usr/lib/postgresql/15/bin
 
 KORVA_PACKAGES="qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
 libpq-dev postgresql-15 libxlsxwriter-dev nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev \
-ninja-build ccache xvfb libgtest-dev libgmock-dev poppler-utils cmake g++ pkg-config python3-xlrd python3-openpyxl fonts-liberation2"
+ninja-build ccache xvfb libgtest-dev libgmock-dev poppler-utils cmake g++ pkg-config python3 python3-xlrd python3-openpyxl fonts-liberation2"
 # Only the benchmark command needs Qt's PostgreSQL driver, its yardstick.
 KORVA_BENCH_PACKAGES="libqt6sql6-psql"
 
@@ -49,21 +49,20 @@ pg_server() {
 # the Unix socket in $THROWAWAY_PG/sock, removed when the calling script exits
 # whatever the outcome. Arguments: the port, then more server settings
 # ("-c name=value ..."). Durability is off: the cluster lives for one run.
+# It is as private as the run command's own (see database/korva-db): the
+# socket folder is its owner's, the superuser is reachable only by the
+# server's OS user (and root), other roles log in with passwords kept in
+# $THROWAWAY_PG/pgpass.
 start_throwaway_cluster() {
     local port=$1
     shift
     THROWAWAY_PG=$(mktemp -d /tmp/korva-pg.XXXXXX)
-    chmod 755 "$THROWAWAY_PG"
-    mkdir -p "$THROWAWAY_PG/sock"
     trap stop_throwaway_cluster EXIT
-    if [ "$(id -u)" -eq 0 ]; then chown -R postgres: "$THROWAWAY_PG"; fi
-    chmod 755 "$THROWAWAY_PG/sock"
     log "starting a throwaway PostgreSQL in $THROWAWAY_PG"
-    pg_server "$PG_BIN/initdb" -D "$THROWAWAY_PG/data" -U postgres -E UTF8 --locale=C.UTF-8 \
-        --auth-local=trust --auth-host=scram-sha-256 --no-sync >"$THROWAWAY_PG/initdb.log" 2>&1 \
-        || { cat "$THROWAWAY_PG/initdb.log"; die "initdb failed"; }
+    KORVA_PRIVATE_PORT=$port KORVA_INITDB_NOSYNC=1 "$KORVA_ROOT/database/korva-db" cluster init "$THROWAWAY_PG" \
+        || { cat "$THROWAWAY_PG/initdb.log" 2>/dev/null; die "initdb failed"; }
     pg_server "$PG_BIN/pg_ctl" -D "$THROWAWAY_PG/data" -l "$THROWAWAY_PG/server.log" -w -t 60 \
-        -o "-p $port -k $THROWAWAY_PG/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off $*" \
+        -o "-c fsync=off -c synchronous_commit=off -c full_page_writes=off $*" \
         start >/dev/null || { cat "$THROWAWAY_PG/server.log"; die "the throwaway cluster did not start"; }
 }
 

@@ -14,6 +14,9 @@ PGTEST=$THROWAWAY_PG
 
 export KORVA_TEST_PGHOST=$PGTEST/sock KORVA_TEST_PGPORT=55432 KORVA_TEST_TEMPLATE=korva_template
 export KORVA_TEST_PLANNER=korva_planejador_teste KORVA_TEST_PLANNER2=korva_planejador_teste2
+# The planners' passwords, generated below; libpq reads the file by itself.
+export PGPASSFILE=$PGTEST/pgpass KORVA_TEST_PGLOG=$PGTEST/server.log
+unset PGPASSWORD
 ADMIN="host=$PGTEST/sock port=55432 user=postgres"
 
 log "preparing the template database"
@@ -26,6 +29,8 @@ psql -X -q -v ON_ERROR_STOP=1 -d "$ADMIN dbname=postgres" \
     -c "create role $KORVA_TEST_PLANNER2 login in role korva_user" \
     -c "create role planejador login in role korva_user" \
     -c "create role supervisor login in role korva_user"
+"$KORVA_ROOT/database/korva-db" cluster password "$PGTEST" \
+    "$KORVA_TEST_PLANNER" "$KORVA_TEST_PLANNER2" planejador supervisor
 
 log "running the tests"
 status=0

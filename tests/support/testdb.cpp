@@ -3,6 +3,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -29,6 +33,16 @@ std::string executableName()
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return base;
+}
+
+std::string randomSecret()
+{
+    std::random_device device;
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string secret;
+    for (int i = 0; i < 32; ++i)
+        secret += alphabet[device() % (sizeof alphabet - 1)];
+    return secret;
 }
 
 } // namespace
@@ -102,10 +116,69 @@ std::string TestDatabase::conninfo(const std::string& user) const
 
 PgConnPtr TestDatabase::connect(const std::string& user) const
 {
+    if (user != "postgres" && password(user).empty())
+        return connectWithOwnPassword(user);
     PgConnPtr conn(PQconnectdb(conninfo(user).c_str()));
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw std::runtime_error("cannot connect as " + user + ": " + PQerrorMessage(conn.get()));
     return conn;
+}
+
+// Every role logs in with a password, and the roles a test creates have
+// none. Another process may give the same role a password of its own
+// between our setting it and our login, so a refused login sets it again.
+PgConnPtr TestDatabase::connectWithOwnPassword(const std::string& user) const
+{
+    static std::map<std::string, std::string> passwords;
+    static std::mutex guard;
+    std::lock_guard lock(guard);
+    std::string why;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string& secret = passwords[user];
+        if (secret.empty() || attempt > 0) {
+            secret = randomSecret();
+            auto admin = connect();
+            // Only the verifier reaches the server: no password in its log.
+            char* verifier = PQencryptPasswordConn(admin.get(), secret.c_str(), user.c_str(), "scram-sha-256");
+            if (!verifier)
+                throw std::runtime_error("cannot make a password verifier: " + std::string(PQerrorMessage(admin.get())));
+            const std::string quotedUser = "\"" + user + "\"";
+            std::string literal = verifier;
+            PQfreemem(verifier);
+            exec(admin.get(), "alter role " + quotedUser + " password '" + literal + "'");
+        }
+        const char* keywords[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char* values[] = {host_.c_str(), port_.c_str(), name_.c_str(), user.c_str(), secret.c_str(), nullptr};
+        PgConnPtr conn(PQconnectdbParams(keywords, values, 0));
+        if (PQstatus(conn.get()) == CONNECTION_OK)
+            return conn;
+        why = PQerrorMessage(conn.get());
+    }
+    throw std::runtime_error("cannot connect as " + user + ": " + why);
+}
+
+std::string TestDatabase::password(const std::string& user)
+{
+    const char* file = std::getenv("PGPASSFILE");
+    if (!file || !*file)
+        return {};
+    std::ifstream in(file);
+    std::string line;
+    // host:port:database:user:password, with \: and \\ inside fields.
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields(1);
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size())
+                fields.back() += line[++i];
+            else if (line[i] == ':')
+                fields.emplace_back();
+            else
+                fields.back() += line[i];
+        }
+        if (fields.size() == 5 && fields[3] == user)
+            return fields[4];
+    }
+    return {};
 }
 
 std::string TestDatabase::planner()

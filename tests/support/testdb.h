@@ -40,9 +40,18 @@ public:
     static TestDatabase& instance();
 
     const std::string& name() const { return name_; }
+    // Host, port, database and user; never a password. libpq finds the
+    // planners' passwords in the cluster's password file (PGPASSFILE, set by
+    // the test command); the superuser "postgres" needs none, being the
+    // identity of the OS user that runs the cluster (and of root).
     std::string conninfo(const std::string& user) const;
-    // Connects as the given role; "postgres" is the cluster's superuser.
+    // Connects as the given role; "postgres" is the cluster's superuser. A
+    // login role a test made itself, which the password file does not know,
+    // first gets a password of this process's own, kept in memory only.
     PgConnPtr connect(const std::string& user = "postgres") const;
+    // The role's password as the cluster's password file keeps it; empty
+    // when the file has none for it.
+    static std::string password(const std::string& user);
     // Login roles of the planner group made by the test command.
     static std::string planner();
     static std::string secondPlanner();
@@ -51,6 +60,7 @@ public:
 
 private:
     TestDatabase();
+    PgConnPtr connectWithOwnPassword(const std::string& user) const;
     std::string host_, port_, name_;
     bool dropped_ = false;
 };
