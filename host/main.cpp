@@ -4,8 +4,11 @@
 //              [--module PATH] [--screenshot FILE]
 //
 // The connection string comes from --db, else KORVA_PCP_DB, else libpq's own
-// environment (PGHOST, PGDATABASE, ...).
+// environment (PGHOST, PGDATABASE, ...). The password never comes from the
+// command line, which every local user may read: PGPASSWORD or a password
+// file (PGPASSFILE, ~/.pgpass) give it, and --db with a password is refused.
 
+#include "host/session.h"
 #include "module/exports.h"
 
 #include <QApplication>
@@ -21,7 +24,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -30,47 +32,6 @@ struct ModuleApi {
     decltype(&Ex_F_ProgramacaoOrdemProducao) open = nullptr;
     decltype(&LibExit) libExit = nullptr;
 };
-
-bool execParams(PGconn* conn, const char* sql, const std::vector<std::string>& values)
-{
-    std::vector<const char*> params;
-    for (const auto& v : values)
-        params.push_back(v.c_str());
-    PGresult* res = PQexecParams(conn, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-    const auto status = PQresultStatus(res);
-    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ok)
-        std::fprintf(stderr, "korva-host: %s", PQerrorMessage(conn));
-    PQclear(res);
-    return ok;
-}
-
-// The enterprise system fills the session table with its connection
-// parameters before handing its connection over; the module consumes them
-// (the integration connection opens a second session with the same server,
-// user and password). The table keeps each session's rows to that session.
-bool writeSessionParameters(PGconn* conn, const QString& company, const QString& language)
-{
-    std::string server = std::string("host='") + PQhost(conn) + "' port=" + PQport(conn) + " dbname='" + PQdb(conn) + "'";
-    std::vector<std::pair<std::string, std::string>> rows = {
-        {"*BDE*SERVER NAME", server},
-        {"*BDE*USER NAME", PQuser(conn)},
-        {"*BDE*SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"},
-        {"*BDE*ENABLE BCD", "FALSE"},
-        {"*BDE*ENABLE INTEGERS", "FALSE"},
-        {"*BDE*DEFAULT COMPANY", company.toStdString()},
-        {"*BDE*LANGUAGE", language.toStdString()},
-    };
-    if (const char* password = PQpass(conn); password && *password)
-        rows.emplace_back("*BDE*PASSWORD", password);
-    int order = 0;
-    for (const auto& [name, value] : rows) {
-        if (!execParams(conn, "insert into korva.korva_session (name, c_value, n_value) values ($1, $2, $3)",
-                        {name, value, std::to_string(++order)}))
-            return false;
-    }
-    return true;
-}
 
 QString findModule(const QString& given)
 {
@@ -102,17 +63,20 @@ int main(int argc, char** argv)
     parser.process(app);
 
     QString conninfo = parser.value(dbOpt);
+    if (const std::string why = korva::host::conninfoRefusal(conninfo.toStdString()); !why.empty()) {
+        std::fprintf(stderr, "korva-host: %s\n", why.c_str());
+        return 2;
+    }
     if (conninfo.isEmpty())
         conninfo = qEnvironmentVariable("KORVA_PCP_DB");
 
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(conninfo.toUtf8().constData()), &PQfinish);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(korva::host::connectHost(conninfo.toStdString()), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         std::fprintf(stderr, "korva-host: cannot connect: %s", PQerrorMessage(conn.get()));
         return 1;
     }
     const QString company = parser.value(companyOpt);
-    if (!execParams(conn.get(), "call pkg_korva.set_empresa($1)", {company.toStdString()})
-        || !writeSessionParameters(conn.get(), company, parser.value(languageOpt)))
+    if (!korva::host::setCompany(conn.get(), company.toStdString()))
         return 1;
 
     const QString modulePath = findModule(parser.value(moduleOpt));
@@ -130,11 +94,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    api.dbSync(&app, conn.get(), nullptr);
-
+    // The module has shown its own error when DBSync failed; opening a
+    // screen on a session it never took over would only fail again.
     int rc = 0;
     const QString shot = parser.value(shotOpt);
-    if (!shot.isEmpty()) {
+    if (!korva::host::handOver(conn.get(), company.toStdString(), parser.value(languageOpt).toStdString(),
+                               [&] { api.dbSync(&app, conn.get(), nullptr); })) {
+        std::fprintf(stderr, "korva-host: the module did not take over the session; its parameters were removed\n");
+        rc = 1;
+    } else if (!shot.isEmpty()) {
         api.open(&app, 0);
         QWidget* screen = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -67,6 +67,11 @@ korva::db::Connection* Database::autonomousConnection()
     return autonomous_.get();
 }
 
+const PGconn* Database::adoptedHandle() const
+{
+    return connection_ && !connection_->ownsHandle() ? connection_->handle() : nullptr;
+}
+
 korva::db::Connection& Database::connection()
 {
     if (!connection_)
@@ -104,8 +109,17 @@ std::string connectionString(const Database& database)
     const QString user = database.paramValue(QStringLiteral("USER NAME"));
     if (!user.isEmpty())
         conninfo += " user=" + conninfoValue(user);
+    // The host's session already proved who we are: its password, however
+    // libpq got it (the environment, a password file), serves the second
+    // session too, so the host need not leave it in the session table.
     // The password goes to libpq inside the string and nowhere else.
-    const QString password = database.paramValue(QStringLiteral("PASSWORD"));
+    QString password;
+    if (const PGconn* adopted = database.adoptedHandle()) {
+        if (const char* own = PQpass(adopted))
+            password = QString::fromUtf8(own);
+    } else {
+        password = database.paramValue(QStringLiteral("PASSWORD"));
+    }
     if (!password.isEmpty())
         conninfo += " password=" + conninfoValue(password);
     return conninfo;

@@ -35,6 +35,8 @@ public:
     QString paramValue(const QString& name) const;
 
     bool connected() const { return connection_ != nullptr; }
+    // The host's handle when running on it; null otherwise.
+    const PGconn* adoptedHandle() const;
     // Runs on the host's session from now on; AfterConnect does not run,
     // the host prepared its session itself.
     void connectWith(PGconn* handle);
@@ -50,9 +52,9 @@ public:
     korva::db::Connection& connection();
 
     // A second connection of the same user in autocommit, opened on first
-    // use from the parameter list: what commits on its own while the
-    // session's transaction is open (the audit entry). Null when it cannot
-    // be opened.
+    // use from the parameter list (with the host's password when running on
+    // the host's session): what commits on its own while the session's
+    // transaction is open (the audit entry). Null when it cannot be opened.
     korva::db::Connection* autonomousConnection();
 
     // Datasets closed with the connection.
@@ -71,7 +73,9 @@ private:
 };
 
 // The libpq connection string for the parameter list: the server's
-// connection string followed by user and password, quoted for libpq.
+// connection string followed by user and password, quoted for libpq. The
+// password is the adopted handle's (PQpass) when there is one, else the
+// list's "PASSWORD".
 std::string connectionString(const Database& database);
 // A value as a libpq keyword value: in single quotes, quotes and
 // backslashes escaped.

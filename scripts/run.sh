@@ -2,8 +2,11 @@
 # Builds and opens the scheduling module through the host program.
 #
 # Without a connection string it uses the private PostgreSQL cluster under the
-# user's data folder, creating it with the demo plant on first use. With
-# --db CONNINFO (or KORVA_PCP_DB) it uses that server and creates nothing.
+# user's data folder, creating it with the demo plant on first use; the
+# planner's password stays in the cluster's owner-only password file, which
+# the connection string names. With --db CONNINFO (or KORVA_PCP_DB) it uses
+# that server and creates nothing; a password for it goes in PGPASSWORD or a
+# password file, never in the string.
 # Other arguments go to the host (--company, --language, --screenshot FILE...).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -17,6 +20,12 @@ while [ $# -gt 0 ]; do
         *) host_args+=("$1"); shift ;;
     esac
 done
+
+# A password on a command line is every local user's to read (ps, /proc);
+# the host refuses it too, this only says so before the build.
+if [[ $conninfo =~ (^|[[:space:]])password[[:space:]]*= || $conninfo =~ ://[^/@]*:[^/@]*@ ]]; then
+    die "the connection string must not carry a password: give it in PGPASSWORD or a password file (PGPASSFILE, ~/.pgpass)"
+fi
 
 ensure_packages
 log "building"
