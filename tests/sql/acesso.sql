@@ -57,6 +57,7 @@ declare
         'atualiza a quantidade da nota',       'update korva_nfe.item_nota set quantidade = 0',
         'lê a senha da API',                   'select senha from korva_mat.integracao_api',
         'lê a API inteira',                    'select * from korva_mat.integracao_api',
+        'pede as credenciais da API',          'select * from pkg_integracao.credencial(1)',
         'aponta o ERP para outro procedimento', 'update korva_mat.integracao_recurso set stored_procedure = ''public.outro''',
         'reescreve o documento enviado',       'update korva_mat.integracao_log set json_envio = ''{"x":1}''',
         'abre um período de produção',         'update korva_pcp.historico_horas_tabela_pcp set data_inicio = localtimestamp',
@@ -122,7 +123,6 @@ update korva_pcp.historico_horas_tabela_pcp
 
 do $$
 declare
-    v_credencial record;
 begin
     -- The routines' reading of the integration console, without the password.
     assert exists (select 1 from korva_mat.integracao_api
@@ -134,10 +134,6 @@ begin
            = 'public.erp_envia';
     assert (select concat(id_integracao_api, '|', nome, '|', url, '|', usuario) from korva_mat.integracao_api)
            = '1|PROTHEUS|http://127.0.0.1:9/|integrador';
-    -- The integration connection's one way to the credentials.
-    select * into v_credencial from pkg_integracao.credencial(1);
-    assert v_credencial.usuario = 'integrador' and v_credencial.senha = 'segredo-do-webhook';
-    assert not exists (select 1 from pkg_integracao.credencial(99));
 
     -- Its own company, every company, and a code of no company.
     call pkg_korva.set_empresa(1);
@@ -347,3 +343,19 @@ begin
 end
 $$;
 reset session authorization;
+
+------------------------------------------------------------------------------
+-- The integration connection's role, and only it, reaches the credentials
+------------------------------------------------------------------------------
+
+set role korva_integracao;
+do $$
+declare
+    v_credencial record;
+begin
+    select * into v_credencial from pkg_integracao.credencial(1);
+    assert v_credencial.usuario = 'integrador' and v_credencial.senha = 'segredo-do-webhook';
+    assert not exists (select 1 from pkg_integracao.credencial(99));
+end
+$$;
+reset role;
