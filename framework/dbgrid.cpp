@@ -1,5 +1,7 @@
 #include "framework/dbgrid.h"
 
+#include <QCoreApplication>
+
 #include "framework/dbcontrols.h"
 #include "module/U_DataModule_Library.h"
 #include "module/errors.h"
@@ -25,6 +27,20 @@ QString gridText(const QString& original, const module::GridLocalizer* localizer
             localizer = &session->cxLocalizer;
     return localizer ? localizer->text(original) : original;
 }
+
+namespace {
+
+// An empty grid says so in the user's language: the plant's grid
+// translation file when it words it, the module's own text otherwise.
+QString textoVazio(const module::GridLocalizer* localizer)
+{
+    const QString original = QStringLiteral("<No data to display>");
+    const QString localizado = gridText(original, localizer);
+    return localizado != original ? localizado
+                                  : QCoreApplication::translate("DBGrid", "<Nenhum registro para exibir>");
+}
+
+} // namespace
 
 namespace {
 
@@ -543,7 +559,7 @@ void DBGrid::commitPending()
 
 QString DBGrid::emptyText() const
 {
-    return gridText(QStringLiteral("<No data to display>"), localizer_);
+    return textoVazio(localizer_);
 }
 
 void DBGrid::paintEvent(QPaintEvent* event)
@@ -737,7 +753,7 @@ void DBGroupedGrid::commitPending()
 
 QString DBGroupedGrid::emptyText() const
 {
-    return gridText(QStringLiteral("<No data to display>"), localizer_);
+    return textoVazio(localizer_);
 }
 
 void DBGroupedGrid::paintEvent(QPaintEvent* event)

@@ -200,6 +200,9 @@ void PesquisaDialog::abreLista(const QString& consulta, int defaultField, int de
     lista_.open();
     ajustaLarguras();
     buscaPalavra_ = buscaPalavra;
+    // One dialog serves every search: a word left from the last one would
+    // stand over a list it did not filter.
+    Word_Search->clear();
     Panel1->setVisible(buscaPalavra);
     B_Localizar->setVisible(buscaPalavra);
     Localizar1->setEnabled(buscaPalavra);

@@ -34,11 +34,19 @@ void TF_ProgramacaoOrdemProducao::ligaEventos()
             [this](const QVariant& chave, const QDate& dia) { guardSlot([&] { DBPlanner2ItemMove(chave, dia); }); });
     connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemSelected, this,
             [this] { guardSlot([this] { DBPlanner2ItemSelect(); }); });
-    connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemDoubleClicked, this, [this] {
+    // A double click on an order opens it, on the planner and on the grids.
+    const auto abre = [this] {
         guardSlot([this] {
             if (B_Altera->isEnabled())
                 B_AlteraClick();
         });
+    };
+    connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemDoubleClicked, this, abre);
+    connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, abre);
+    connect(cxGrid2DBBandedTableView1, &QAbstractItemView::doubleClicked, this, [this, abre](const QModelIndex& i) {
+        // A group's header is no order.
+        if (cxGrid2DBBandedTableView1->groupedModel()->datasetRow(i) >= 0)
+            abre();
     });
 }
 

@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>DBGrid</name>
+    <message>
+        <location filename="../dbgrid.cpp" line="36"/>
+        <source>&lt;Nenhum registro para exibir&gt;</source>
+        <translation>&lt;No data to display&gt;</translation>
+    </message>
+</context>
+<context>
     <name>TF_DetailGrid5</name>
     <message>
         <location filename="../C_DetailGrid5.cpp" line="106"/>

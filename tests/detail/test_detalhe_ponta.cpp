@@ -2,6 +2,8 @@
 // scheduling screen, the header filled in the detail, saved, seen on the
 // planner at its date, changed and deleted. And the detail as a picture.
 #include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
+#include "framework/gridmodel.h"
 #include "scheduling/planner/weekplanner.h"
 #include "tests/detail/detalhe_fixture.h"
 
@@ -107,4 +109,44 @@ TEST_F(Ponta, ADemoShapedOrderRendersWithItsHeaderAndTabs)
             EXPECT_TRUE(d.grab().save(QString::fromLocal8Bit(destino).replace(".png", "-itens.png")));
         }
     });
+}
+
+TEST_F(Ponta, ADoubleClickOnAnOrderOfTheGridsOpensItAndOnAGroupHeaderNothing)
+{
+    const double l = linha("D", "pesagem = 1");
+    exec(admin.get(), "update korva_pcp.parametros set usa_ordem_producao_generica = 1 where codigo_empresa = $1",
+         {n(empresa)});
+    const double generica = ordem(l, "", "");
+    abre(QDate(2024, 3, 15), l);
+    ASSERT_EQ(tela->PageControl1->currentWidget(), tela->TabGenerica);
+    ASSERT_TRUE(tela->MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {generica}));
+    double aberta = 0;
+    roteiro.expectModal(QStringLiteral("F_ProgramacaoOrdemProducaoDetalhe"), [&](QDialog& f) {
+        aberta = cabecalho("ID_TABELA_PCP").asFloat();
+        static_cast<Detalhe&>(f).Cancela();
+        f.reject();
+    });
+    auto* grade = tela->cxGrid1DBTableView1;
+    emit grade->doubleClicked(grade->model()->index(tela->MainTable.currentRow(), 1));
+    roteiro.verify();
+    EXPECT_EQ(aberta, generica);
+
+    exec(admin.get(), "update korva_pcp.parametros set usa_ordem_producao_generica = 0 where codigo_empresa = $1",
+         {n(empresa)});
+    const double industrial = linha("I");
+    const double o = ordem(industrial, "origem = 'I'");
+    abre(QDate(2024, 3, 15), industrial);
+    auto* agrupada = tela->cxGrid2DBBandedTableView1;
+    const QModelIndex grupo = agrupada->model()->index(0, 0);
+    ASSERT_TRUE(agrupada->groupedModel()->isGroup(grupo));
+    emit agrupada->doubleClicked(grupo);
+    roteiro.verify(); // nothing opened
+    roteiro.expectModal(QStringLiteral("F_ProgramacaoOrdemProducaoDetalhe"), [&](QDialog& f) {
+        aberta = cabecalho("ID_TABELA_PCP").asFloat();
+        static_cast<Detalhe&>(f).Cancela();
+        f.reject();
+    });
+    emit agrupada->doubleClicked(agrupada->groupedModel()->indexOfRow(tela->MainTable.currentRow(), 2));
+    roteiro.verify();
+    EXPECT_EQ(aberta, o);
 }

@@ -416,7 +416,8 @@ TEST_F(GridTest, AnEmptyGridSaysSoInTheLocalisersWords)
     DatasetModel model(&source, columns());
     DBGrid grid;
     grid.setDatasetModel(&model);
-    EXPECT_EQ(grid.emptyText(), "<No data to display>");
+    // Without the plant's file the module's own words, in Portuguese.
+    EXPECT_EQ(grid.emptyText(), "<Nenhum registro para exibir>");
     QTemporaryDir dir;
     QFile file(dir.filePath("traducaodevexpress.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -569,7 +570,10 @@ TEST_F(GridTest, AGroupedBandedGridAsPictureAndAsSheet)
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QImage image = grid.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QString path = QDir::temp().filePath("korva_grade_agrupada.png");
+    // Kept only where the run asks for pictures; otherwise in a folder of this run.
+    QTemporaryDir temporaria;
+    const QString pasta = qEnvironmentVariable("KORVA_SCREENSHOT_DIR", temporaria.path());
+    const QString path = QDir(pasta).filePath("korva_grade_agrupada.png");
     EXPECT_TRUE(image.save(path));
     std::cout << "picture: " << path.toStdString() << '\n';
 

@@ -268,3 +268,22 @@ TEST_F(PesquisaGlobal, MenusCarryTheirTextsAndKeys)
     EXPECT_EQ(pesquisa.RadioMinuscula->text(), "Mi&núsculas");
     EXPECT_EQ(pesquisa.RadioIdentico->text(), "&Idêntico");
 }
+
+TEST_F(PesquisaGlobal, EachSearchStartsWithoutTheLastSearchsWord)
+{
+    criaProdutos({"Picanha Bovina", "Maminha", "Fraldinha"});
+    DialogScript dialogs;
+    dialogs.expectModal("F_PesquisaGlobal5", [&](QDialog& form) {
+        Pesquisa& pesquisa = comoPesquisa(form);
+        pesquisa.Word_Search->setText(QStringLiteral("picanha"));
+        form.reject();
+    });
+    F_PesquisaGlobal5().Open(produtos(), 1, 2, 3, pgWordSearch, "", params);
+    dialogs.expectModal("F_PesquisaGlobal5", [&](QDialog& form) {
+        Pesquisa& pesquisa = comoPesquisa(form);
+        EXPECT_TRUE(pesquisa.Word_Search->text().isEmpty());
+        EXPECT_EQ(pesquisa.DataSource1->rowCount(), 3) << "the list the empty word stands over";
+        form.reject();
+    });
+    F_PesquisaGlobal5().Open(produtos(), 1, 2, 3, pgWordSearch, "", params);
+}
