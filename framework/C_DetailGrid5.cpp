@@ -8,6 +8,7 @@
 #include "framework/forms_sort.h"
 #include "framework/forms_toolbar.h"
 #include "module/controles.h"
+#include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
 
@@ -46,7 +47,7 @@ constexpr char textoAlterados[] = "Dados alterados. Deseja gravar o registro?";
 
 } // namespace
 
-TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : QDialog(parent)
+TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : QDialog(parent, korva::module::dialogWindowFlags())
 {
     setObjectName(QStringLiteral("F_DetailGrid5"));
     criaBotoes();

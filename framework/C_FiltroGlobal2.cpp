@@ -1,6 +1,7 @@
 #include "framework/C_FiltroGlobal2.h"
 
 #include "framework/dataaware.h"
+#include "module/dialogs.h"
 #include "module/errors.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ QLineEdit* valor(QWidget* pai, const QString& nome)
 } // namespace
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(korva::db::Connection& conexao, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, korva::module::dialogWindowFlags() | Qt::MSWindowsFixedSizeDialogHint),
       Q_Criterio(&conexao, QStringLiteral("Q_Criterio")), QryTeste(&conexao, QStringLiteral("QryTeste")),
       conexao_(conexao)
 {

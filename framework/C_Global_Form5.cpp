@@ -1,12 +1,13 @@
 #include "framework/C_Global_Form5.h"
 
 #include "module/controles.h"
+#include "module/dialogs.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QVBoxLayout>
 
-TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
+TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent, korva::module::dialogWindowFlags())
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
     const korva::framework::BarraFerramentas barra = korva::framework::criaBarraFerramentas(this);

@@ -68,7 +68,7 @@ db::Connection& conexaoSessao()
 }
 
 PesquisaDialog::PesquisaDialog(const QString& nomeLista, PesquisaQuery::Conexao conexao, QWidget* parent)
-    : QDialog(parent), lista_(std::move(conexao), nomeLista)
+    : QDialog(parent, module::dialogWindowFlags()), lista_(std::move(conexao), nomeLista)
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(620, 420);

@@ -52,13 +52,23 @@ QMessageBox::Icon iconOf(BoxIcon icon)
     return QMessageBox::NoIcon;
 }
 
+} // namespace
+
+Qt::WindowFlags dialogWindowFlags()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+namespace {
+
 std::unique_ptr<QMessageBox> makeBox(const QString& text, const QString& title, QMessageBox::Icon icon, Buttons buttons)
 {
     // Owned by the active window so the box stays in front of the screen that asked.
     // Messages written for the old platform break lines with carriage returns.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    auto box = std::make_unique<QMessageBox>(icon, title, shown, QMessageBox::NoButton, QApplication::activeWindow());
+    auto box = std::make_unique<QMessageBox>(icon, title, shown, QMessageBox::NoButton, QApplication::activeWindow(),
+                                             dialogWindowFlags());
     if (!buttons)
         buttons = Ok;
     bool first = true;

@@ -25,6 +25,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
 
 // The one way message dialogs, message boxes and modal forms reach the user.
 // The screens ask the current service, so tests can answer in their place.
+// The frame of every dialog and message box: a title and a close button, no
+// minimise or maximise (a modal question has nothing to minimise to).
+Qt::WindowFlags dialogWindowFlags();
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

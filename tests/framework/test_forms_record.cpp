@@ -4,10 +4,12 @@
 // save sequence and the exit handler of the active edit.
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
+#include "module/dialogs.h"
 #include "tests/framework/demo_screens.h"
 #include "tests/framework/test_forms_fixture.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -325,4 +327,25 @@ TEST_F(RecordScreen, TheRecordScreenLooksLikeItsBase)
     EXPECT_EQ(f.Modifica1->shortcut(), QKeySequence(Qt::Key_Return));
     EXPECT_EQ(f.Exclui1->text(), "&Exclui");
     EXPECT_EQ(f.B_Sair->property("Tag").toInt(), 2);
+}
+
+TEST(DialogFrames, DialogsAndMessageBoxesOfferNoMinimiseOrMaximise)
+{
+    TF_DetailGrid5 registro;
+    TF_Single_Form5 simples;
+    const auto caixa = korva::module::QtDialogs::build(QStringLiteral("Deseja excluir registro?"),
+                                                        korva::module::MsgType::Confirmation,
+                                                        korva::module::Yes | korva::module::No);
+    const std::pair<const char*, Qt::WindowFlags> janelas[] = {
+        {"record screen", registro.windowFlags()},
+        {"single form", simples.windowFlags()},
+        {"message box", caixa->windowFlags()},
+    };
+    for (const auto& [nome, flags] : janelas) {
+        SCOPED_TRACE(nome);
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the frame is the module's, not the window manager's default";
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
 }
