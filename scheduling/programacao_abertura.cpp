@@ -4,6 +4,7 @@
 #include "framework/dataaware.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
+#include "framework/forms_data.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
 #include "scheduling/planner/dbweeksource.h"
@@ -34,6 +35,9 @@ void TF_ProgramacaoOrdemProducao::ligaEventos()
             [this](const QVariant& chave, const QDate& dia) { guardSlot([&] { DBPlanner2ItemMove(chave, dia); }); });
     connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemSelected, this,
             [this] { guardSlot([this] { DBPlanner2ItemSelect(); }); });
+    // A date confirmed in "Data Base" or "Período" reloads the list.
+    for (QDateEdit* data : {cxDatePeriodo, edtDataInicio, edtDataFinal})
+        korva::framework::aoConfirmarData(data, [this] { guardSlot([this] { B_LocalizaClick(); }); });
     // A double click on an order opens it, on the planner and on the grids.
     const auto abre = [this] {
         guardSlot([this] {

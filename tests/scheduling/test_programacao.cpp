@@ -13,7 +13,9 @@
 #include "tests/support/dialogs_script.h"
 #include "tests/support/fixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -431,4 +433,30 @@ TEST_F(Programacao, WithoutLinesTheListIsEmptyAndItsButtonsFollowTheEmptyList)
     EXPECT_FALSE(t.B_Exclui->isEnabled());
     EXPECT_FALSE(t.B_Print->isEnabled());
     EXPECT_TRUE(t.DBPlanner2->items().isEmpty());
+}
+
+TEST_F(Programacao, AConfirmedBaseDateReloadsTheListAndTypingAloneDoesNot)
+{
+    const double linha = linhaDoPlanejador(0);
+    const double marco = fx.order(linha, "2024-03-15");
+    const double julho = fx.order(linha, "2024-07-15");
+    DialogScript dialogs;
+    auto& t = abre();
+    t.cxDatePeriodo->setDate(QDate(2024, 3, 15));
+    t.B_Localiza->click();
+    ASSERT_TRUE(ordensListadas().count(marco));
+    // The user comes to the field, picks another date, and confirms it.
+    QApplication::setActiveWindow(&t);
+    t.cxDatePeriodo->setFocus();
+    QFocusEvent entrada(QEvent::FocusIn);
+    QCoreApplication::sendEvent(t.cxDatePeriodo, &entrada);
+    t.cxDatePeriodo->setDate(QDate(2024, 7, 15));
+    EXPECT_TRUE(ordensListadas().count(marco)) << "not reloaded before the date is confirmed";
+    emit t.cxDatePeriodo->editingFinished();
+    EXPECT_TRUE(ordensListadas().count(julho));
+    EXPECT_FALSE(ordensListadas().count(marco));
+    // Confirming the same date again does not reload.
+    fx.order(linha, "2024-07-16");
+    emit t.cxDatePeriodo->editingFinished();
+    EXPECT_EQ(ordensListadas().size(), 1u);
 }
