@@ -1060,6 +1060,11 @@ void Dataset::transactionEnded(bool committed)
         row.written.clear();
     }
     std::erase_if(deleted_, [this](const Row& r) { return r.inTransaction || !hasWrite(r); });
+    forgetSettled();
+}
+
+void Dataset::forgetSettled()
+{
     std::erase_if(pending_, [this](quint64 id) {
         const Row* r = findPending(id);
         return !r || r->status == UpdateStatus::Unmodified;
@@ -1073,10 +1078,7 @@ void Dataset::commitUpdates()
         for (auto& row : rows_)
             if (!row.inTransaction && row.status != UpdateStatus::Unmodified && !hasWrite(row))
                 row.status = UpdateStatus::Unmodified, row.original.clear();
-        std::erase_if(pending_, [this](quint64 id) {
-            const Row* r = findPending(id);
-            return !r || r->status == UpdateStatus::Unmodified;
-        });
+        forgetSettled();
         return;
     }
     for (auto& row : rows_) {

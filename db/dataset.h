@@ -261,6 +261,8 @@ private:
     void send(Row& row, const Write& write);
     void applyRow(Row& row);
     void transactionEnded(bool committed);
+    // Drops from the pending list the rows that no longer hold a change.
+    void forgetSettled();
     void takeVersion(Row& row, const QVariant& version);
     Row* findPending(quint64 id);
     void notifyReset();
