@@ -1,12 +1,17 @@
 // korva-host: loads the scheduling module the way the enterprise system does.
 //
 //   korva-host [--db CONNINFO] [--company N] [--language N] [--non-modal]
-//              [--module PATH] [--screenshot FILE]
+//              [--module PATH] [--screenshot FILE] [--verbose]
 //
 // The connection string comes from --db, else KORVA_PCP_DB, else libpq's own
 // environment (PGHOST, PGDATABASE, ...). The password never comes from the
 // command line, which every local user may read: PGPASSWORD or a password
 // file (PGPASSFILE, ~/.pgpass) give it, and --db with a password is refused.
+//
+// Qt's notes about the desktop it finds (no XDG_RUNTIME_DIR, a Wayland
+// session it ignores, the platform plugin's remarks) are held back unless
+// --verbose is given; they are printed after all should Qt then give up.
+// Every other warning, ours above all, is printed as it comes.
 
 #include "host/session.h"
 #include "module/exports.h"
@@ -22,7 +27,9 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -43,10 +50,59 @@ QString findModule(const QString& given)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkorva_pcp.so"));
 }
 
+// Qt's messages about the machine rather than about this program: the
+// platform plugin's categories and a few uncategorised notes. Critical and
+// fatal messages are never among them.
+bool aboutTheDesktop(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        return false;
+    if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0)
+        return true;
+    static const char* const notes[] = {
+        "QStandardPaths: ",                   // XDG_RUNTIME_DIR unset, or not the user's
+        "Warning: Ignoring XDG_SESSION_TYPE=", // a Wayland session Qt will not use
+        "This plugin does not support ",      // what the offscreen platform cannot do
+    };
+    for (const char* note : notes)
+        if (message.startsWith(QLatin1String(note)))
+            return true;
+    return false;
+}
+
+QtMessageHandler qtHandler = nullptr;
+std::mutex heldMutex;
+QStringList held;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (aboutTheDesktop(type, context, message)) {
+        const std::lock_guard lock(heldMutex);
+        if (held.size() < 100)
+            held.append(qFormatLogMessage(type, context, message));
+        return;
+    }
+    if (type == QtFatalMsg) {
+        // Why Qt gives up (no display, no platform plugin) is in what was held.
+        const std::lock_guard lock(heldMutex);
+        for (const QString& line : std::as_const(held))
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        held.clear();
+    }
+    qtHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before QApplication: most of these notes come while it starts.
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i)
+        verbose = verbose || std::strcmp(argv[i], "--verbose") == 0;
+    if (!verbose)
+        qtHandler = qInstallMessageHandler(quietHandler);
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-host"));
 
@@ -59,7 +115,8 @@ int main(int argc, char** argv)
     QCommandLineOption nonModalOpt(QStringLiteral("non-modal"), QStringLiteral("Open the screen non-modally."));
     QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("Path of the module library."), QStringLiteral("path"));
     QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Render the screen to a PNG file and exit."), QStringLiteral("file"));
-    parser.addOptions({dbOpt, companyOpt, languageOpt, nonModalOpt, moduleOpt, shotOpt});
+    QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("Also print Qt's notes about the desktop environment."));
+    parser.addOptions({dbOpt, companyOpt, languageOpt, nonModalOpt, moduleOpt, shotOpt, verboseOpt});
     parser.process(app);
 
     QString conninfo = parser.value(dbOpt);
