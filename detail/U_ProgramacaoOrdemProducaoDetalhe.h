@@ -197,6 +197,11 @@ private:
     QWidget* criaPainelRecepcao(QWidget* pai);
     QWidget* criaPainelCabecalho(QWidget* pai);
     void montaCabecalho();
+    // The family and line rows go up into the priority's place when the
+    // priority is hidden, so no blank row stays in the header.
+    void posicionaFamiliaELinha(bool prioridade);
+    QLabel *lblFamilia_ = nullptr, *lblLinha_ = nullptr;
+    QLayout *familiaBusca_ = nullptr, *linhaBusca_ = nullptr;
     void criaAbas(QWidget* pai);
     QWidget* criaAbaMixCorte();
     QWidget* criaAbaItens();

@@ -9,6 +9,7 @@
 #include "framework/dbgrid.h"
 #include "framework/forms_toolbar.h"
 #include "module/controles.h"
+#include "module/janelas.h"
 #include "module/rotinas.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
@@ -213,8 +214,10 @@ void TF_ProgramacaoOrdemProducaoDetalhe::aplicaLayoutDaLinha()
     mostraAba(tbFechamento, true);
     DBEdit5->setVisible(l.prioridade);
     lblPrioridade->setVisible(l.prioridade);
-    PanelCabecalho->setFixedHeight(l.alturaCabecalho);
-    resize(width(), l.pageControl ? l.alturaFormulario : l.alturaFormulario - PageControl1->height());
+    posicionaFamiliaELinha(l.prioridade);
+    PanelCabecalho->setMaximumHeight(l.alturaCabecalho);
+    const int altura = l.pageControl ? l.alturaFormulario : l.alturaFormulario - PageControl1->height();
+    resize(korva::module::cabeNaTela(this, QSize(width(), altura)));
     if (l.beneficiamento) {
         cxDBRadioGroup1->setEnabled(false);
         const int lugar = PageControl1->indexOf(TabMateriaPrima);

@@ -5,6 +5,7 @@
 
 #include "framework/dataaware.h"
 #include "framework/dbcontrols.h"
+#include "framework/forms_readonly.h"
 #include "framework/forms_toolbar.h"
 #include "lookups/pesquisa_campo.h"
 #include "module/errors.h"
@@ -23,16 +24,21 @@ namespace {
 
 QLabel* rotulo(const char* texto, QWidget* pai)
 {
-    return new QLabel(QString::fromUtf8(texto), pai);
+    auto* r = new QLabel(QString::fromUtf8(texto), pai);
+    // A read-only order's header stays readable, captions included.
+    aparenciaDeDados(r);
+    return r;
 }
 
-// A display of a field: it follows the record and takes no input.
+// A display of a field: it follows the record and takes no input. Tab
+// passes it by; a click focuses it (its text can be copied), so what is
+// typed next goes nowhere instead of into the field focused before.
 DBEdit* exibe(DataSource* fonte, const char* campo, const char* nome, QWidget* pai)
 {
     auto* e = new DBEdit(fonte, QLatin1String(campo), pai);
     e->setObjectName(QLatin1String(nome));
     e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
 
@@ -141,7 +147,9 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaPainelRecepcao(QWidget* pai)
 QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaPainelCabecalho(QWidget* pai)
 {
     PanelCabecalho = painel("PanelCabecalho", pai);
-    PanelCabecalho->setFixedHeight(181);
+    // At most the height the line's layout gives; the rows keep to the top
+    // and the tabs below take what the rows leave, so no blank band shows.
+    PanelCabecalho->setMaximumHeight(181);
     DataSource* fonte = programacao_.DS_MainTable;
     DBEditOrdem = exibe(fonte, "ID_TABELA_PCP", "DBEditOrdem", PanelCabecalho);
     DBEditAbertura = exibe(fonte, "DATA_ABERTURA", "DBEditAbertura", PanelCabecalho);
@@ -207,12 +215,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::montaCabecalho()
     g->addWidget(DBEdit4, 1, 1, 1, 5);
     g->addWidget(lblPrioridade, 2, 0);
     g->addWidget(DBEdit5, 2, 1);
-    g->addWidget(rotulo("Família", PanelCabecalho), 3, 0);
-    g->addLayout(comBusca(DBEdit1, b_familia), 3, 1);
-    g->addWidget(DBEditDescricaoFamilia, 3, 2, 1, 4);
-    g->addWidget(rotulo("Linha", PanelCabecalho), 4, 0);
-    g->addLayout(comBusca(DBEdit6, b_linha), 4, 1);
-    g->addWidget(DBEditDescricaoLinha, 4, 2, 1, 4);
+    lblFamilia_ = rotulo("Família", PanelCabecalho);
+    familiaBusca_ = comBusca(DBEdit1, b_familia);
+    lblLinha_ = rotulo("Linha", PanelCabecalho);
+    linhaBusca_ = comBusca(DBEdit6, b_linha);
+    posicionaFamiliaELinha(true);
     g->addWidget(cxDBRadioGroup1, 0, 6, 3, 1);
     g->addWidget(lblJustificativa, 3, 6);
     g->addWidget(DBMemo1, 4, 6, 2, 1);
@@ -227,6 +234,28 @@ void TF_ProgramacaoOrdemProducaoDetalhe::montaCabecalho()
     g->setColumnStretch(3, 1);
     g->setColumnStretch(6, 1);
     g->setRowStretch(6, 1);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::posicionaFamiliaELinha(bool prioridade)
+{
+    auto* g = static_cast<QGridLayout*>(PanelCabecalho->layout());
+    const int familia = prioridade ? 3 : 2;
+    const struct {
+        QLabel* rotulo;
+        QLayout* codigo;
+        QWidget* descricao;
+        int linha;
+    } linhas[] = {{lblFamilia_, familiaBusca_, DBEditDescricaoFamilia, familia},
+                  {lblLinha_, linhaBusca_, DBEditDescricaoLinha, familia + 1}};
+    for (const auto& l : linhas) {
+        g->removeWidget(l.rotulo);
+        g->removeItem(l.codigo);
+        g->removeWidget(l.descricao);
+        l.codigo->setParent(nullptr);
+        g->addWidget(l.rotulo, l.linha, 0);
+        g->addLayout(l.codigo, l.linha, 1);
+        g->addWidget(l.descricao, l.linha, 2, 1, 4);
+    }
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::ligaCabecalho()

@@ -107,6 +107,16 @@ DBLookupComboBox* seletorEncerramento(const char* nome, DataSource* fonte, QWidg
     return c;
 }
 
+// A note's list beside its items: side by side both groups of the tab fit
+// the detail's height with a few rows each.
+QHBoxLayout* notaEItens(QWidget* notas, QWidget* itens)
+{
+    auto* h = new QHBoxLayout;
+    h->addWidget(notas, 3);
+    h->addWidget(itens, 2);
+    return h;
+}
+
 } // namespace
 
 QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaAbaInsumos(bool conjunta)
@@ -252,8 +262,7 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaRemessa(QWidget* pai)
     cxGridRemessaItens = itensDaNota("cxGridRemessaItens", DS_RemessaItens, "NOTA_SAIDA", remessa, false);
     auto* v = new QVBoxLayout(remessa);
     v->addLayout(barra({SpeedButton1, SpeedButton3}));
-    v->addWidget(cxGridDBTableView2);
-    v->addWidget(cxGridRemessaItens);
+    v->addLayout(notaEItens(cxGridDBTableView2, cxGridRemessaItens), 1);
     return remessa;
 }
 
@@ -273,7 +282,6 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaRetorno(QWidget* pai)
     cxGridRetornoItens = itensDaNota("cxGridRetornoItens", DS_RetornoItens, "NOTA_ENTRADA", retorno, true);
     auto* v = new QVBoxLayout(retorno);
     v->addLayout(barra({SpeedButton5, SpeedButton7}));
-    v->addWidget(cxGrid5DBTableView1);
-    v->addWidget(cxGridRetornoItens);
+    v->addLayout(notaEItens(cxGrid5DBTableView1, cxGridRetornoItens), 1);
     return retorno;
 }

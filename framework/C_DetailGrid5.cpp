@@ -10,6 +10,7 @@
 #include "module/controles.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
+#include "module/janelas.h"
 #include "module/rotinas.h"
 
 #include <QAbstractItemView>
@@ -50,6 +51,7 @@ constexpr char textoAlterados[] = "Dados alterados. Deseja gravar o registro?";
 TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : QDialog(parent, korva::module::dialogWindowFlags())
 {
     setObjectName(QStringLiteral("F_DetailGrid5"));
+    korva::module::lembraJanela(this);
     criaBotoes();
     criaMenus();
     new PreviewTeclas(this, [this](QKeyEvent& key) { return FormKeyPress(key); });

@@ -11,6 +11,7 @@
 #include "module/controles.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
+#include "module/janelas.h"
 #include "module/rotinas.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent)
       Q_Criterio_Filtro2(nullptr, QStringLiteral("Q_Criterio_Filtro2"))
 {
     setObjectName(QStringLiteral("F_EntryGrid5"));
+    korva::module::lembraJanela(this);
     MainTable.setCachedUpdates(true);
     MainTable.setUpdateObject(&UPD_MainTable);
     DS_MainTable = new DataSource(&MainTable, this);

@@ -3,6 +3,7 @@
 #include "framework/dataaware.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
+#include "module/janelas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,6 +59,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(korva::db::Connection& conexao, QWidget* pare
       conexao_(conexao)
 {
     setObjectName(QStringLiteral("F_FiltroGlobal2"));
+    korva::module::lembraJanela(this);
     setWindowTitle(QStringLiteral("Filtro"));
     // The criteria never reach the database: the statements only comment.
     Q_Criterio.setSql(QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "module/controles.h"
 #include "module/dialogs.h"
+#include "module/janelas.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -10,6 +11,7 @@
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent, korva::module::dialogWindowFlags())
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
+    korva::module::lembraJanela(this);
     const korva::framework::BarraFerramentas barra = korva::framework::criaBarraFerramentas(this);
     Panel_ToolBar = barra.Panel_ToolBar;
     Panel_TopToolBar = barra.Panel_TopToolBar;

@@ -1,6 +1,7 @@
 #include "framework/U_Preview.h"
 
 #include "framework/report/report.h"
+#include "module/janelas.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,6 +58,7 @@ TF_Preview::TF_Preview(QWidget* parent, Runner runner)
     : QDialog(parent), runner_(std::move(runner)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("F_Preview"));
+    korva::module::lembraJanela(this);
     setWindowTitle(tr("Visualização"));
     if (!runner_)
         runner_ = [](QDialog& dialog) { return dialog.exec(); };

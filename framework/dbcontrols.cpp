@@ -1,5 +1,6 @@
 #include "framework/dbcontrols.h"
 
+#include "framework/forms_readonly.h"
 #include "module/errors.h"
 
 #include <QApplication>
@@ -198,6 +199,7 @@ bool DataAwareControl::guarded(const std::function<void()>& write)
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
+    aparenciaDeDados(this);
     connect(&link_, &FieldLink::changed, this, &DBEdit::show);
     connect(this, &QLineEdit::textEdited, this, &DBEdit::typed);
 }
@@ -268,6 +270,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
+    aparenciaDeDados(this);
     connect(&link_, &FieldLink::changed, this, &DBMemo::show);
     connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::typed);
 }
@@ -333,6 +336,7 @@ void DBMemo::focusOutEvent(QFocusEvent* event)
 
 DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent)
 {
+    aparenciaDeDados(this);
     connect(&link_, &FieldLink::changed, this, [this] { show(); });
 }
 
@@ -373,6 +377,7 @@ void DBCheckBox::focusOutEvent(QFocusEvent* event)
 
 DBDateEdit::DBDateEdit(QWidget* parent) : QLineEdit(parent)
 {
+    aparenciaDeDados(this);
     setInputMask(QStringLiteral("99/99/9999"));
     button_ = addAction(dropDownIcon(palette().color(QPalette::WindowText)), QLineEdit::TrailingPosition);
     popup_ = new QFrame(this, Qt::Popup);
@@ -501,6 +506,7 @@ void DBDateEdit::focusOutEvent(QFocusEvent* event)
 
 DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent), buttons_(new QButtonGroup(this))
 {
+    aparenciaDeDados(this);
     new QVBoxLayout(this);
     connect(buttons_, &QButtonGroup::idClicked, this, &DBRadioGroup::clicked);
     connect(&link_, &FieldLink::changed, this, [this] { show(); });
@@ -603,6 +609,7 @@ void DBRadioGroup::focusOutEvent(QFocusEvent* event)
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent)
 {
+    aparenciaDeDados(this);
     connect(&link_, &FieldLink::changed, this, [this] { show(); });
     connect(this, &QComboBox::activated, this, &DBLookupComboBox::chosen);
 }

@@ -1,7 +1,5 @@
 #include "framework/dbgrid.h"
 
-#include <QCoreApplication>
-
 #include "framework/dbcontrols.h"
 #include "module/U_DataModule_Library.h"
 #include "module/errors.h"
@@ -14,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -43,6 +43,24 @@ QString textoVazio(const module::GridLocalizer* localizer)
 } // namespace
 
 namespace {
+
+// A row holds its text or a check box with three pixels above and below.
+int rowHeightOf(const QWidget* view)
+{
+    const int box = view->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view);
+    return std::max(view->fontMetrics().height(), box) + 6;
+}
+
+// A column is at least as wide as its caption, up to a limit past which
+// the caption is cut and the header's tooltip gives it whole.
+int columnWidthOf(const QWidget* view, const GridColumn& column)
+{
+    constexpr int larguraMaxima = 150;
+    if (column.caption.isEmpty())
+        return column.width;
+    const int caption = view->fontMetrics().horizontalAdvance(column.caption) + 12;
+    return std::max(column.width, std::min(caption, larguraMaxima));
+}
 
 void applyGridStyle(QAbstractItemView* view)
 {
@@ -265,6 +283,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
 }
 
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (option.widget)
+        size.setHeight(std::max(size.height(), rowHeightOf(option.widget)));
+    return size;
+}
+
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index)
 {
@@ -422,7 +448,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), header_(new GridHeaderView
     verticalHeader()->hide();
     applyGridStyle(this);
     setWordWrap(false);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setDefaultSectionSize(rowHeightOf(this));
     connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
         emit titleClicked(column, header_->model()->headerData(column, Qt::Horizontal, FieldNameRole).toString());
     });
@@ -465,7 +491,7 @@ void DBGrid::applyColumns()
     if (DataSource* source = model_->dataSource())
         currentConnection_ = connect(source, &DataSource::currentChanged, this, &DBGrid::followDataset);
     for (int c = 0; c < model_->columnCount(); ++c) {
-        setColumnWidth(c, model_->column(c).width);
+        setColumnWidth(c, columnWidthOf(this, model_->column(c)));
         setColumnHidden(c, !model_->column(c).visible);
     }
 }
@@ -670,7 +696,7 @@ void DBGroupedGrid::applyColumns()
     setColumnWidth(0, indentation() * (levels + 1) + 2);
     for (int c = 1; c < grouped_->columnCount(); ++c) {
         const GridColumn& column = source_->column(grouped_->sourceColumn(c));
-        setColumnWidth(c, column.width);
+        setColumnWidth(c, columnWidthOf(this, column));
         setColumnHidden(c, !column.visible);
     }
     spanGroups({});

@@ -3,7 +3,10 @@
 #include "framework/forms_toolbar.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace korva::framework {
@@ -52,6 +55,80 @@ void restauraSalvos(const std::vector<ObjetoSalvo>& salvos)
         else if (auto* w = qobject_cast<QWidget*>(s.component))
             w->setEnabled(s.state);
     }
+}
+
+} // namespace korva::framework
+
+namespace korva::framework {
+
+namespace {
+
+bool somenteLeitura(const QWidget* w)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->isReadOnly();
+    if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
+        return m->isReadOnly();
+    return false;
+}
+
+// Follows the field's read-only and enabled changes and its first showing
+// (by then the screen has set its focus policy).
+class AparenciaDeDados : public QObject {
+public:
+    explicit AparenciaDeDados(QWidget* campo) : QObject(campo), campo_(campo)
+    {
+        QPalette p = campo->palette();
+        for (const auto papel : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(QPalette::Disabled, papel, p.color(QPalette::Active, papel));
+        p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Window));
+        campo->setPalette(p);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ReadOnlyChange:
+        case QEvent::Polish:
+            aplica();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void aplica()
+    {
+        const bool leitura = somenteLeitura(campo_);
+        if (leitura != leitura_) {
+            leitura_ = leitura;
+            QPalette p = campo_->palette();
+            if (leitura) {
+                fundo_ = p.color(QPalette::Active, QPalette::Base);
+                for (const auto grupo : {QPalette::Active, QPalette::Inactive})
+                    p.setColor(grupo, QPalette::Base, p.color(grupo, QPalette::Window));
+            } else if (fundo_.isValid()) {
+                for (const auto grupo : {QPalette::Active, QPalette::Inactive})
+                    p.setColor(grupo, QPalette::Base, fundo_);
+            }
+            campo_->setPalette(p);
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(campo_))
+            e->setFrame(!(leitura && !(e->focusPolicy() & Qt::TabFocus)));
+    }
+
+    QWidget* campo_;
+    bool leitura_ = false;
+    QColor fundo_;
+};
+
+} // namespace
+
+void aparenciaDeDados(QWidget* campo)
+{
+    campo->installEventFilter(new AparenciaDeDados(campo));
 }
 
 } // namespace korva::framework

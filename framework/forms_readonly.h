@@ -28,3 +28,14 @@ std::vector<ObjetoSalvo> desativaParaLeitura(QWidget* form, const QStringList& e
 void restauraSalvos(const std::vector<ObjetoSalvo>& salvos);
 
 } // namespace korva::framework
+
+namespace korva::framework {
+
+// A data field stays readable when it takes no input: disabled or
+// read-only, it shows its text in the normal colour on the window's neutral
+// background, and a read-only field without a frame of its own when it
+// cannot be tabbed to, so it does not look like an input. Editable, it keeps
+// the background the screen gives it.
+void aparenciaDeDados(QWidget* campo);
+
+} // namespace korva::framework

@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QHash>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace korva::framework {
@@ -255,6 +257,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     switch (role) {
     case Qt::DisplayRole:
         return c.caption;
+    case Qt::ToolTipRole:
+        return c.caption.isEmpty() ? QVariant() : QVariant(c.caption);
     case module::SpreadsheetFormatRole:
         return c.excelFormat.isEmpty() ? resolved_[size_t(section)].format.excelFormat() : c.excelFormat;
     case BandRole:
@@ -529,7 +533,10 @@ QString GroupedDatasetModel::groupText(const Group& group) const
 {
     const int column = groupColumns_.at(size_t(group.level));
     const QString caption = source_->column(column).caption;
-    const QString value = source_->displayText(group.firstRow, column);
+    // Rows without a value are grouped too; their label says so.
+    QString value = source_->displayText(group.firstRow, column);
+    if (value.trimmed().isEmpty())
+        value = QCoreApplication::translate("DBGrid", "<vazio>");
     const QString text = caption.isEmpty() ? value : caption + QStringLiteral(" : ") + value;
     return text + QStringLiteral(" (") + QString::number(group.count) + QLatin1Char(')');
 }

@@ -6,6 +6,7 @@
 #include "module/U_DataModule_Library.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
+#include "module/janelas.h"
 #include "module/library.h"
 
 #include <QAction>
@@ -72,6 +73,7 @@ PesquisaDialog::PesquisaDialog(const QString& nomeLista, PesquisaQuery::Conexao 
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(620, 420);
+    module::lembraJanela(this);
     criaBarra();
     criaPainel();
     DBGrid1 = new framework::DBGrid(this);

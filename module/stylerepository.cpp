@@ -18,7 +18,8 @@ StyleRepository windowsStandardStyles()
     r.ContentEven = style(QColor(0xF1, 0xF0, 0xED), black);
     r.Selection = r.Inactive = style(navy, white);
     r.Footer = r.Indicator = style(silver, black);
-    r.Group = style(QColor(0x80, 0x80, 0x80), silver);
+    // Group rows: white on a dark grey, above 6:1 contrast, readable at a glance.
+    r.Group = style(QColor(0x5A, 0x5A, 0x5A), white);
     r.GroupByBox = style(QColor(0x3A, 0x6E, 0xA5), white);
     r.Header = style(QColor(0xDE, 0xDE, 0xBC), QGuiApplication::palette().color(QPalette::WindowText));
     r.Preview = style(white, navy);

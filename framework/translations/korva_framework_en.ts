@@ -8,6 +8,10 @@
         <source>&lt;Nenhum registro para exibir&gt;</source>
         <translation>&lt;No data to display&gt;</translation>
     </message>
+    <message>
+        <source>&lt;vazio&gt;</source>
+        <translation>&lt;empty&gt;</translation>
+    </message>
 </context>
 <context>
     <name>TF_DetailGrid5</name>

@@ -66,6 +66,8 @@ protected:
     double materiaPrima(double ordem, int sobra = 0, const std::string& ajustes = "");
     double insumo(double ordem, const std::string& ajustes = "");
     void turnos(const std::vector<int>& chaves);
+    // The demo plant, with every line and company assigned to the planner.
+    void carregaDemo();
 
     // The scheduling screen on the orders around the day, on the line given
     // (the first of the planner's otherwise).

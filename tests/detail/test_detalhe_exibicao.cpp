@@ -115,7 +115,12 @@ TEST_F(Exibicao, ACarcassLineOnStockVersionOneShowsNoTabsAndClosesFromTheToolbar
             EXPECT_EQ(d.b_encerrarOpTendal->text(), "&Encerrar Produção");
             EXPECT_TRUE(d.DBEdit5->isHidden());
             EXPECT_TRUE(d.lblPrioridade->isHidden());
-            EXPECT_EQ(d.PanelCabecalho->height(), versao == 1 ? 181 : 155);
+            // The header takes at most the layout's height, the tabs the rest.
+            EXPECT_EQ(d.PanelCabecalho->maximumHeight(), versao == 1 ? 181 : 155);
+            EXPECT_LE(d.PanelCabecalho->height(), d.PanelCabecalho->maximumHeight());
+            // The family row moves up into the hidden priority's place.
+            QApplication::processEvents();
+            EXPECT_LT(d.DBEdit1->y() - d.DBEdit4->y(), 2 * d.DBEdit4->height());
             EXPECT_FALSE(abasVisiveis(d).contains("TabSobra"));
         });
     }

@@ -13,30 +13,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <cstdlib>
-
 using namespace korva::test;
 
 namespace {
 
 class OlharNaoGrava : public DetalheTeste {
 protected:
-    void carregaDemo()
-    {
-        const char* fonte = std::getenv("KORVA_SOURCE_DIR");
-        ASSERT_NE(fonte, nullptr);
-        const std::string comando = std::string("bash ") + fonte + "/database/korva-db demo '"
-                                    + TestDatabase::instance().conninfo("postgres") + "' >/dev/null";
-        ASSERT_EQ(std::system(comando.c_str()), 0);
-        // The test's planner plans every line of every company.
-        auto linhas = exec(admin.get(), "select id_linha_producao from korva_pcp.linha_producao where ativa = 1");
-        for (int r = 0; r < PQntuples(linhas.get()); ++r)
-            fx.assignLine(TestDatabase::planner(), std::stod(PQgetvalue(linhas.get(), r, 0)));
-        auto empresas = exec(admin.get(), "select codigo_empresa from korva_fis.empresa order by 1");
-        for (int r = 0; r < PQntuples(empresas.get()); ++r)
-            fx.permitCompany(TestDatabase::planner(), std::stod(PQgetvalue(empresas.get(), r, 0)));
-        exec(host.get(), "call pkg_korva.set_empresa(1)");
-    }
     // Every row of the order's tables, with the version of each row: a row
     // written again with the same values shows too.
     std::string banco()

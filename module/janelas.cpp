@@ -1,0 +1,152 @@
+#include "module/janelas.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace korva::module {
+
+namespace {
+
+QSettings ajustes()
+{
+    return QSettings(QStringLiteral("Korva"), QStringLiteral("ProgramacaoProducao"));
+}
+
+QRect areaLivre(const QWidget* janela)
+{
+    const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    return tela ? tela->availableGeometry() : QRect();
+}
+
+// Restores the place at the first showing of each window and keeps it at
+// each hiding. The event reaches it before the window's own show handler,
+// so what a screen sets while showing (a height by the kind of record)
+// still applies over the restored size.
+class LembraJanela : public QObject {
+public:
+    explicit LembraJanela(QWidget* janela) : QObject(janela), janela_(janela) {}
+
+    bool eventFilter(QObject* obj, QEvent* event) override
+    {
+        if (obj != janela_)
+            return false;
+        if (event->type() == QEvent::Show) {
+            // After the screen's own show handler and the layout it starts.
+            QMetaObject::invokeMethod(
+                this, [this] { ordenaTabulacao(janela_); }, Qt::QueuedConnection);
+        }
+        if (event->type() == QEvent::Show && !restaurada_) {
+            restaurada_ = true;
+            const QByteArray guardada = ajustes().value(chaveJanela(janela_)).toByteArray();
+            if (guardada.isEmpty() || !janela_->restoreGeometry(guardada))
+                janela_->resize(cabeNaTela(janela_, janela_->size()));
+        } else if (event->type() == QEvent::Hide && restaurada_ && !janela_->isMinimized()) {
+            ajustes().setValue(chaveJanela(janela_), janela_->saveGeometry());
+        }
+        return false;
+    }
+
+private:
+    QWidget* janela_;
+    bool restaurada_ = false;
+};
+
+// Widgets that take the keyboard as one piece: their inner parts are not
+// stops of their own.
+bool campoInteiro(const QWidget* w)
+{
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+           || qobject_cast<const QComboBox*>(w);
+}
+
+// The children in reading order: sorted by top, those whose tops lie within
+// half a row of the row's first make one row, each row left to right.
+QList<QWidget*> emOrdemDeLeitura(QList<QWidget*> filhos)
+{
+    std::stable_sort(filhos.begin(), filhos.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    QList<QWidget*> ordem;
+    for (qsizetype i = 0; i < filhos.size();) {
+        const QWidget* primeiro = filhos[i];
+        const int limite = primeiro->y() + std::max(primeiro->height() / 2, 1);
+        qsizetype fim = i + 1;
+        while (fim < filhos.size() && filhos[fim]->y() < limite)
+            ++fim;
+        QList<QWidget*> linha = filhos.mid(i, fim - i);
+        std::stable_sort(linha.begin(), linha.end(),
+                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        ordem += linha;
+        i = fim;
+    }
+    return ordem;
+}
+
+void coleta(QWidget* pai, QList<QWidget*>& ordem)
+{
+    if (auto* abas = qobject_cast<QTabWidget*>(pai)) {
+        ordem << abas->tabBar();
+        for (int i = 0; i < abas->count(); ++i)
+            coleta(abas->widget(i), ordem);
+        return;
+    }
+    QList<QWidget*> filhos;
+    for (QWidget* f : pai->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!f->isWindow() && !qobject_cast<QStackedWidget*>(pai))
+            filhos << f;
+    if (auto* pilha = qobject_cast<QStackedWidget*>(pai))
+        for (int i = 0; i < pilha->count(); ++i)
+            filhos << pilha->widget(i);
+    for (QWidget* f : emOrdemDeLeitura(filhos)) {
+        if (f->focusPolicy() & Qt::TabFocus)
+            ordem << f;
+        if (!campoInteiro(f))
+            coleta(f, ordem);
+    }
+}
+
+} // namespace
+
+QList<QWidget*> ordemVisual(QWidget* janela)
+{
+    QList<QWidget*> ordem;
+    coleta(janela, ordem);
+    return ordem;
+}
+
+void ordenaTabulacao(QWidget* janela)
+{
+    const QList<QWidget*> ordem = ordemVisual(janela);
+    for (qsizetype i = 1; i < ordem.size(); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+}
+
+QSize cabeNaTela(const QWidget* janela, QSize tamanho)
+{
+    const QRect livre = areaLivre(janela);
+    if (livre.isEmpty())
+        return tamanho;
+    return tamanho.boundedTo(livre.size() - MargemMoldura);
+}
+
+QString chaveJanela(const QWidget* janela)
+{
+    return QStringLiteral("Janelas/") + janela->objectName();
+}
+
+void lembraJanela(QWidget* janela)
+{
+    janela->installEventFilter(new LembraJanela(janela));
+}
+
+} // namespace korva::module

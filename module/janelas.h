@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace korva::module {
+
+// Room a window manager's frame takes around a window (borders and title
+// bar); the screen's free area must hold the window with it.
+inline constexpr QSize MargemMoldura{8, 38};
+
+// The largest size of `tamanho` that fits, with its frame, in the free
+// area of the screen the window is on.
+QSize cabeNaTela(const QWidget* janela, QSize tamanho);
+
+// The window opens where and as large as the user left it the last time
+// (size, position, maximised), kept per window name in the user's settings;
+// the first time, at its own size cut to the screen. What is restored is
+// kept on the screen the window opens on.
+void lembraJanela(QWidget* janela);
+
+// Where the windows' places are kept: one group per window name.
+QString chaveJanela(const QWidget* janela);
+
+// The order Tab takes through the window's fields: as the eye reads them,
+// row by row from the top and left to right within a row, one container
+// (a panel, a group, a tab page) at a time. lembraJanela applies it at each
+// showing, once the screen has laid itself out.
+QList<QWidget*> ordemVisual(QWidget* janela);
+void ordenaTabulacao(QWidget* janela);
+
+} // namespace korva::module
