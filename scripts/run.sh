@@ -7,8 +7,12 @@
 # the connection string names. With --db CONNINFO (or KORVA_PCP_DB) it uses
 # that server and creates nothing; a password for it goes in PGPASSWORD or a
 # password file, never in the string.
+# --verbose shows what the tools print on the way, and Qt's notes about the
+# desktop; otherwise each step prints one line and its tools' output goes to
+# a log in the build folder, shown when the step fails.
 # Other arguments go to the host (--company, --language, --screenshot FILE...).
 set -euo pipefail
+KORVA_LOG_NAME=run
 source "$(dirname "$0")/lib.sh"
 
 conninfo=${KORVA_PCP_DB:-}
@@ -17,6 +21,7 @@ while [ $# -gt 0 ]; do
     case $1 in
         --db) conninfo=$2; shift 2 ;;
         --db=*) conninfo=${1#--db=}; shift ;;
+        --verbose) KORVA_VERBOSE=1; host_args+=("$1"); shift ;;
         *) host_args+=("$1"); shift ;;
     esac
 done
@@ -28,21 +33,21 @@ if [[ $conninfo =~ (^|[[:space:]])password[[:space:]]*= || $conninfo =~ ://[^/@]
 fi
 
 ensure_packages
-log "building"
 build
 
-if [ -z "$conninfo" ]; then
-    log "starting the private database"
+private_database() {
     conninfo=$("$KORVA_ROOT/database/korva-db" ensure)
-fi
+}
+[ -n "$conninfo" ] || step "Starting the private database" private_database
 
-BUILD_DIR=${KORVA_BUILD_DIR:-$KORVA_ROOT/build}
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! printf '%s\n' "${host_args[@]}" | grep -q -- '--screenshot'; then
-    log "no display: rendering the screen to $PWD/korva-pcp.png instead"
+    log "No display: rendering the screen to $PWD/korva-pcp.png instead"
     host_args+=(--screenshot "$PWD/korva-pcp.png")
 fi
 if printf '%s\n' "${host_args[@]}" | grep -q -- '--screenshot'; then
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
-log "opening the module"
+# What the host prints is the user's to see, not the log's.
+log "Opening the module"
+exec {KORVA_STDERR}>&-
 exec "$BUILD_DIR/bin/korva-host" --db "$conninfo" "${host_args[@]}"
