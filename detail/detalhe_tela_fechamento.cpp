@@ -40,6 +40,8 @@ std::vector<GridColumn> colunasInsumos(bool agrupadas)
                          coluna("CONSUMO_REAL", "Consumo Real", 100, ",0.00000"), oculta("PERMITE_ALTERACAO"),
                          oculta("ORIGEM")})
         c.push_back(g);
+    // Within a product the inputs read in the order of their descriptions.
+    c[agrupadas ? 2 : 0].sortOrder = 1;
     // "Rastreado" shows only under the BRC standard.
     for (GridColumn& g : c)
         if (g.fieldName == QLatin1String("INSUMO_RASTREADO"))

@@ -8,18 +8,21 @@
 #include "framework/forms_session.h"
 #include "framework/forms_sort.h"
 #include "framework/forms_toolbar.h"
+#include "framework/gridmodel.h"
 #include "module/controles.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/janelas.h"
 #include "module/rotinas.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,6 +80,8 @@ void TF_EntryGrid5::criaBotoes()
     B_Pesquisa_Principal = criaBotao(ToolBar1, QStringLiteral("B_Pesquisa_Principal"), 4);
     B_Pesquisa_Principal->hide();
     B_Filtro = criaBotao(ToolBar1, QStringLiteral("B_Filtro"), 5);
+    B_LimpaFiltro = criaBotao(ToolBar1, QStringLiteral("B_LimpaFiltro"), 5);
+    B_LimpaFiltro->hide();
     B_Print = criaBotao(ToolBar1, QStringLiteral("B_Print"), 6);
     B_Sair = criaBotao(ToolBar1, QStringLiteral("B_Sair"), 7);
 
@@ -96,6 +101,7 @@ void TF_EntryGrid5::criaBotoes()
     ligaBotao(B_Exclui, &TF_EntryGrid5::B_ExcluiClick);
     ligaBotao(B_Localiza, &TF_EntryGrid5::B_LocalizaClick);
     ligaBotao(B_Filtro, &TF_EntryGrid5::B_FiltroClick);
+    connect(B_LimpaFiltro, &QToolButton::clicked, this, [this] { guardSlot([this] { limpaFiltro(); }); });
     ligaBotao(B_Print, &TF_EntryGrid5::B_PrintClick);
     ligaBotao(B_Sair, &TF_EntryGrid5::B_SairClick);
 }
@@ -118,6 +124,7 @@ void TF_EntryGrid5::retranslate()
         {B_Localiza, nullptr, tr("&Localiza"), tr("Localiza um registro")},
         {B_Pesquisa_Principal, nullptr, tr("&Pesquisa"), tr("Localiza um registro")},
         {B_Filtro, Filtro1, tr("&Filtro"), tr("Filtra os dados")},
+        {B_LimpaFiltro, nullptr, tr("Limpar Filtro"), tr("Mostra todos os registros, sem o filtro")},
         {B_Print, Imprime1, tr("&Imprime"), tr("Imprime relatório de conferência")},
         {B_Sair, Sair1, tr("&Sair"), tr("Fechar a janela")},
     };
@@ -127,6 +134,7 @@ void TF_EntryGrid5::retranslate()
         if (t.item)
             t.item->setText(t.texto);
     }
+    mostraFiltro();
     if (windowTitle().isEmpty() || windowTitle() == placeholder_) {
         placeholder_ = tr("<Inserir um Título>");
         setWindowTitle(placeholder_);
@@ -221,9 +229,60 @@ void TF_EntryGrid5::B_FiltroClick()
     auto dialogo = std::make_unique<TF_FiltroGlobal2>(connection(), this);
     F_FiltroGlobal2 = dialogo.get();
     copiaCriterios(Q_Criterio_Filtro2, dialogo->Q_Criterio);
+    // The columns by the captions the user sees in the grid.
+    if (const QAbstractItemView* grade = Grid ? Grid : cxGridTV ? cxGridTV : cxGridBandTV)
+        if (const QAbstractItemModel* modelo = grade->model())
+            for (int c = 0; c < modelo->columnCount(); ++c) {
+                const QString campo = modelo->headerData(c, Qt::Horizontal, korva::framework::FieldNameRole).toString();
+                const QString legenda = modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                if (!campo.isEmpty() && !legenda.trimmed().isEmpty())
+                    dialogo->Legendas.insert(campo, legenda);
+            }
+    const auto mostra = qScopeGuard([this] { mostraFiltro(); });
     dialogo->Filtro(MainTable);
-    if (dialogo->OK)
+    // Criteria refused by a check are kept for the next try, as typed; a
+    // cancelled dialog leaves the filter as it was.
+    if (dialogo->OK || dialogo->result() == QDialog::Accepted)
         copiaCriterios(dialogo->Q_Criterio, Q_Criterio_Filtro2);
+}
+
+bool TF_EntryGrid5::filtroAtivo()
+{
+    return Q_Criterio_Filtro2.active() && !Q_Criterio_Filtro2.isEmpty()
+           && MainTable.sql().join(QLatin1Char('\n')).contains(QLatin1String("KORVA_FILTRO_"));
+}
+
+void TF_EntryGrid5::limpaFiltro(bool reabre)
+{
+    if (Q_Criterio_Filtro2.active()) {
+        Q_Criterio_Filtro2.close();
+        Q_Criterio_Filtro2.open();
+    }
+    QStringList linhas = MainTable.sql();
+    QStringList cauda;
+    korva::framework::separaClausulas(linhas, cauda);
+    const korva::framework::ClausulaFiltro vazia = korva::framework::montaClausulaFiltro({}, {}, {});
+    korva::db::Params parametros;
+    for (const auto& [nome, valor] : MainTable.params().items())
+        if (!nome.startsWith(QLatin1String("KORVA_FILTRO_"), Qt::CaseInsensitive))
+            parametros[nome] = valor;
+    const bool aberta = MainTable.active();
+    MainTable.close();
+    MainTable.sql() = linhas + vazia.linhas + cauda;
+    MainTable.params() = parametros;
+    if (reabre && aberta)
+        MainTable.open();
+    mostraFiltro();
+}
+
+void TF_EntryGrid5::mostraFiltro()
+{
+    const int criterios = filtroAtivo() ? Q_Criterio_Filtro2.recordCount() : 0;
+    B_Filtro->setText(criterios ? tr("&Filtro (%1)").arg(criterios) : tr("&Filtro"));
+    QFont fonte = B_Filtro->font();
+    fonte.setBold(criterios > 0);
+    B_Filtro->setFont(fonte);
+    B_LimpaFiltro->setVisible(criterios > 0 && !B_Filtro->isHidden());
 }
 
 void TF_EntryGrid5::B_PrintClick()

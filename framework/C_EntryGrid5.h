@@ -60,6 +60,8 @@ public:
     QToolButton* B_Localiza;
     QToolButton* B_Pesquisa_Principal;
     QToolButton* B_Filtro;
+    // Shown while a filter is on: takes it off and lists everything again.
+    QToolButton* B_LimpaFiltro;
     QToolButton* B_Print;
     QToolButton* B_Sair;
     QMenu* PopupMenu1;
@@ -89,6 +91,11 @@ public slots:
     // The filter dialog on MainTable; the criteria stay for the next
     // opening when a filter was applied.
     virtual void B_FiltroClick();
+    // Takes the filter off the list: no criteria, the statement without its
+    // conditions. The caller reopens the list (reabre false) or it is
+    // reopened here.
+    void limpaFiltro(bool reabre = true);
+    bool filtroAtivo();
     // The listing of the grid (Grid, else cxGridTV, else cxGridBandTV) in
     // the preview; nothing without a grid.
     virtual void B_PrintClick();
@@ -108,6 +115,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     virtual void retranslate();
+    // The filter button tells whether a filter is on and with how many criteria.
+    void mostraFiltro();
 
 public:
     void done(int result) override;

@@ -191,7 +191,7 @@ void TF_FiltroGlobal2::ligaPainel(int i)
     connect(p.DBComboBox3, &QComboBox::activated, this,
             guardado([this, i] { escreve(i, CONECTOR, paineis_[size_t(i)].DBComboBox3->currentText()); }));
     connect(p.DBComboBox1, &QComboBox::activated, this,
-            guardado([this, i] { escreve(i, CAMPO, paineis_[size_t(i)].DBComboBox1->currentText()); }));
+            guardado([this, i] { escreve(i, CAMPO, paineis_[size_t(i)].DBComboBox1->currentData().toString()); }));
     connect(p.DBComboBox2, &QComboBox::activated, this, guardado([this, i] { DBComboBox2Change(i); }));
     connect(p.DBEdit1, &QLineEdit::textEdited, this,
             [this, i](const QString& texto) { korva::module::guardSlot([&] { escreve(i, VALOR1, texto); }); });
@@ -273,7 +273,7 @@ void TF_FiltroGlobal2::mostraPainel(int i)
         combo->setCurrentIndex(combo->findText(valorDaLinha(linha, campo)));
     };
     mostra(p.DBComboBox3, CONECTOR);
-    mostra(p.DBComboBox1, CAMPO);
+    p.DBComboBox1->setCurrentIndex(p.DBComboBox1->findData(valorDaLinha(linha, CAMPO)));
     mostra(p.DBComboBox2, OPERADOR);
     for (auto [edit, campo] : {std::pair{p.DBEdit1, VALOR1}, std::pair{p.DBEdit2, VALOR2}}) {
         const QString texto = valorDaLinha(linha, campo);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 #include <array>
@@ -128,6 +129,9 @@ public:
 
     std::vector<std::pair<QString, QVariant>> ParametersValues;
     QString CampoDefault;
+    // The caption of each field the list shows (field name → caption): the
+    // field box offers the fields by them.
+    QHash<QString, QString> Legendas;
     bool OK = false;
 
     const Painel& painel(int indice) const { return paineis_.at(size_t(indice)); }

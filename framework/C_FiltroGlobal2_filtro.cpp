@@ -70,9 +70,19 @@ void TF_FiltroGlobal2::preencheCampos(korva::db::Dataset& MTable)
     for (int i = 0; i < MTable.fieldCount(); ++i)
         nomes << MTable.fieldName(i);
     CampoDefault = nomes.value(0);
+    // Two fields under one caption are told apart by their names.
+    QHash<QString, int> vezes;
+    for (const QString& nome : nomes)
+        ++vezes[Legendas.value(nome, nome)];
     for (const Painel& p : paineis_) {
         p.DBComboBox1->clear();
-        p.DBComboBox1->addItems(nomes);
+        for (const QString& nome : nomes) {
+            const QString legenda = Legendas.value(nome, nome);
+            p.DBComboBox1->addItem(vezes.value(legenda) > 1 && legenda != nome
+                                       ? legenda + QStringLiteral(" (") + nome + QLatin1Char(')')
+                                       : legenda,
+                                   nome);
+        }
     }
     mostraCriterios();
 }

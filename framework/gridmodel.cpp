@@ -383,7 +383,12 @@ void GroupedDatasetModel::rebuild()
         }
         g->rows.push_back(row);
     }
-    // Groups in value order; the rows of a group keep the dataset's order.
+    // Groups in value order; the rows of a group keep the dataset's order,
+    // unless a column sorts them.
+    int ordena = -1;
+    for (int c = 0; c < source_->columnCount() && ordena < 0; ++c)
+        if (source_->column(c).sortOrder != 0)
+            ordena = c;
     leafOf_.assign(size_t(rows), {nullptr, 0});
     std::function<void(Group*)> finish = [&](Group* g) {
         g->byKey.clear();
@@ -392,6 +397,13 @@ void GroupedDatasetModel::rebuild()
         for (size_t i = 0; i < g->groups.size(); ++i) {
             g->groups[i]->row = int(i);
             finish(g->groups[i].get());
+        }
+        if (ordena >= 0) {
+            const bool crescente = source_->column(ordena).sortOrder > 0;
+            std::stable_sort(g->rows.begin(), g->rows.end(), [&](int a, int b) {
+                const QVariant va = source_->value(a, ordena), vb = source_->value(b, ordena);
+                return crescente ? lessValue(va, vb) : lessValue(vb, va);
+            });
         }
         for (size_t i = 0; i < g->rows.size(); ++i)
             leafOf_[size_t(g->rows[i])] = {g, int(i)};

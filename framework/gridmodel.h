@@ -39,6 +39,9 @@ struct GridColumn {
     // Empty: numbers to the right, check boxes centred, the rest to the left.
     Qt::Alignment alignment;
     int groupIndex = -1; // grouping level, -1 none
+    // The rows inside their group ordered by this column: 1 ascending,
+    // -1 descending, 0 in the dataset's order.
+    int sortOrder = 0;
     int band = -1;
     bool visible = true;
     // A check box or edit of this column posts the record at once (the grid

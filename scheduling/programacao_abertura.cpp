@@ -27,8 +27,16 @@ void TF_ProgramacaoOrdemProducao::ligaEventos()
     Q_TabelaMae.events.onNewRecord = [this](korva::db::Dataset&) { Q_TabelaMaeNewRecord(); };
     Q_TabelaMae.events.afterPost = [this](korva::db::Dataset& d) { postaEGrava(d); };
     Q_TabelaMae.events.beforeDelete = [this](korva::db::Dataset&) { Q_TabelaMaeBeforeDelete(); };
-    connect(DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int) { guardSlot([this] { B_LocalizaClick(); }); });
+    // A filter written for one line means nothing on another: a change of
+    // line takes it off (the filter button shows it) before the reload.
+    connect(DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        guardSlot([this] {
+            const QVariant carregada = MainTable.params().value(QStringLiteral("ID_LINHA_PRODUCAO"));
+            if (filtroAtivo() && carregada.toDouble() != linhaSelecionada())
+                limpaFiltro(false);
+            B_LocalizaClick();
+        });
+    });
     connect(DS_MainTable, &korva::framework::DataSource::stateChanged, this,
             [this] { guardSlot([this] { DS_MainTableStateChange(); }); });
     connect(DBPlanner2, &korva::scheduling::WeekPlanner::itemMoved, this,

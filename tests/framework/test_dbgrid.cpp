@@ -11,12 +11,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -469,6 +473,47 @@ TEST_F(GridTest, GroupingByOneLevel)
     const QModelIndex leaf = grouped.indexOfRow(3, 4);
     EXPECT_EQ(leaf.data().toString(), "Ponta de agulha");
     EXPECT_EQ(leaf.parent(), grouped.index(1, 0));
+
+    // A sorting column orders the rows inside each group, not the groups.
+    auto ordenadas = cols;
+    ordenadas[4].sortOrder = 1;
+    DatasetModel porDescricao(&source, ordenadas);
+    GroupedDatasetModel agrupado(&porDescricao);
+    for (int g = 0; g < agrupado.rowCount(); ++g) {
+        const QModelIndex grupo = agrupado.index(g, 0);
+        QStringList descricoes;
+        for (int r = 0; r < agrupado.rowCount(grupo); ++r)
+            descricoes << porDescricao.value(agrupado.datasetRow(agrupado.index(r, 0, grupo)), 4).toString();
+        QStringList esperadas = descricoes;
+        std::sort(esperadas.begin(), esperadas.end(),
+                  [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+        EXPECT_EQ(descricoes, esperadas) << agrupado.index(g, 0).data().toString().toStdString();
+    }
+    EXPECT_EQ(agrupado.index(1, 0).data().toString(), "Processo : Desossa (4)");
+}
+
+TEST_F(GridTest, RowsHoldACheckBoxAndHeadersShowTheirCaptionWholeOrAsTooltip)
+{
+    DatasetModel model(&source, columns());
+    DBGrid grid;
+    grid.setDatasetModel(&model);
+    show(grid);
+    const int caixa = grid.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &grid);
+    EXPECT_GE(grid.verticalHeader()->defaultSectionSize(), caixa + 6);
+    DBGroupedGrid agrupada;
+    agrupada.setDatasetModel(&model);
+    show(agrupada);
+    agrupada.expandAll();
+    const QModelIndex linha = agrupada.groupedModel()->indexOfRow(0, 1);
+    EXPECT_GE(agrupada.visualRect(linha).height(), caixa + 6);
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QString legenda = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (legenda.isEmpty() || grid.isColumnHidden(c))
+            continue;
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), legenda);
+        EXPECT_GE(grid.columnWidth(c), std::min(grid.fontMetrics().horizontalAdvance(legenda) + 12, 150))
+            << legenda.toStdString();
+    }
 }
 
 TEST_F(GridTest, GroupingByTwoLevelsWithCountsExpandAndCollapse)

@@ -90,7 +90,8 @@ protected:
 
     static void escolhe(QComboBox* combo, const QString& texto)
     {
-        const int i = combo->findText(texto);
+        // The field box shows captions and keeps the field's name as the item's data.
+        const int i = combo->findText(texto) >= 0 ? combo->findText(texto) : combo->findData(texto);
         ASSERT_GE(i, 0) << texto.toStdString();
         combo->setCurrentIndex(i);
         emit combo->activated(i);
@@ -172,7 +173,7 @@ TEST_F(Filtro, TheNextOpeningOffersTheCriteriaAndASecondFilterReplacesTheFirst)
     filtra([&](TF_FiltroGlobal2& f) { preenche(f, 0, "", "DESCRICAO", "INICIADO", "Bo"); });
     ASSERT_EQ(linhas(), QStringList({"Bovinos"}));
     filtra([&](TF_FiltroGlobal2& f) {
-        EXPECT_EQ(f.painel(0).DBComboBox1->currentText(), "DESCRICAO");
+        EXPECT_EQ(f.painel(0).DBComboBox1->currentData().toString(), "DESCRICAO");
         EXPECT_EQ(f.painel(0).DBComboBox2->currentText(), "INICIADO");
         EXPECT_EQ(f.painel(0).DBEdit1->text(), "Bo");
         EXPECT_FALSE(f.painel(1).frame->isEnabled());
@@ -296,7 +297,10 @@ TEST_F(Filtro, AValueTheColumnRefusesFailsTheTrialAndChangesNothing)
     filtra([&](TF_FiltroGlobal2& f) { preenche(f, 0, "", "ID_FAMILIA", "MAIOR", "abc"); }, true,
            "Erro no Critério de Seleção!");
     EXPECT_EQ(lista->MainTable.sql(), antes);
-    EXPECT_TRUE(criteriosSalvos().isEmpty());
+    // The refused criterion is kept as typed for the next opening; the list
+    // shows no filter (the button counts none).
+    EXPECT_EQ(criteriosSalvos(), QStringList({"E|ID_FAMILIA|MAIOR|abc|"}));
+    EXPECT_EQ(lista->B_Filtro->text(), "&Filtro");
     EXPECT_EQ(linhas().size(), 4);
 }
 
@@ -319,7 +323,7 @@ TEST_F(Filtro, ANewCriterionStartsWithEIgualAndTheFirstField)
             const auto& p = f.painel(0);
             EXPECT_EQ(p.DBComboBox3->currentText(), "E");
             EXPECT_EQ(p.DBComboBox2->currentText(), "IGUAL");
-            EXPECT_EQ(p.DBComboBox1->currentText(), "ID_TABELA_PCP_MAE");
+            EXPECT_EQ(p.DBComboBox1->currentData().toString(), "ID_TABELA_PCP_MAE");
             // VALOR2 takes text only under ENTRE; other operators empty it.
             EXPECT_TRUE(p.DBEdit2->isReadOnly());
             EXPECT_EQ(p.DBEdit2->cursor().shape(), Qt::ForbiddenCursor);
@@ -356,4 +360,38 @@ TEST_F(Filtro, TheDialogAsTheUserSeesIt)
             EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "fixed border";
         },
         false);
+}
+
+TEST_F(Filtro, TheListShowsItsFilterOffersCaptionsKeepsRefusedCriteriaAndClearsIt)
+{
+    EXPECT_EQ(lista->B_Filtro->text(), "&Filtro");
+    EXPECT_TRUE(lista->B_LimpaFiltro->isHidden());
+    filtra([&](TF_FiltroGlobal2& f) {
+        const auto* campos = f.painel(0).DBComboBox1;
+        // Captioned columns by their captions, the others by their names.
+        EXPECT_EQ(campos->itemText(campos->findData("DESCRICAO")), "Descrição");
+        EXPECT_EQ(campos->itemText(campos->findData("ID_TABELA_PCP_MAE")), "Código");
+        EXPECT_EQ(campos->itemText(campos->findData("ID_FAMILIA")), "ID_FAMILIA");
+        preenche(f, 0, "", "Descrição", "IGUAL", "Bovinos");
+    });
+    EXPECT_EQ(linhas(), QStringList({"Bovinos"}));
+    EXPECT_EQ(lista->B_Filtro->text(), "&Filtro (1)");
+    EXPECT_TRUE(lista->B_Filtro->font().bold());
+    EXPECT_FALSE(lista->B_LimpaFiltro->isHidden());
+
+    // A refused value: the list keeps its filter, the next opening what was typed.
+    filtra([&](TF_FiltroGlobal2& f) { preenche(f, 0, "", "ID_FAMILIA", "MAIOR", "abc"); }, true,
+           "Erro no Critério de Seleção!");
+    EXPECT_EQ(linhas(), QStringList({"Bovinos"}));
+    EXPECT_EQ(criteriosSalvos(), QStringList({"E|ID_FAMILIA|MAIOR|abc|"}));
+    filtra([&](TF_FiltroGlobal2& f) { EXPECT_EQ(f.painel(0).DBEdit1->text(), "abc"); }, false);
+
+    lista->B_LimpaFiltro->click();
+    EXPECT_EQ(linhas(), QStringList({"Aves", "Bovinos", "Ovinos", "Suínos"}));
+    EXPECT_FALSE(lista->MainTable.sql().join('\n').contains("KORVA_FILTRO"));
+    EXPECT_EQ(lista->B_Filtro->text(), "&Filtro");
+    EXPECT_TRUE(lista->B_LimpaFiltro->isHidden());
+    EXPECT_TRUE(criteriosSalvos().isEmpty());
+    filtra([&](TF_FiltroGlobal2& f) { preenche(f, 0, "", "DESCRICAO", "IGUAL", "Aves"); });
+    EXPECT_EQ(linhas(), QStringList({"Aves"}));
 }

@@ -4,6 +4,7 @@
 // pictures are kept there to be looked at; otherwise they go to a folder of
 // the run.
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/dbcontrols.h"
 #include "module/janelas.h"
 #include "lookups/C_PesquisaGlobal5.h"
 #include "module/U_DataModule_Library.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -227,7 +229,7 @@ TEST_F(Telas, TabFollowsTheEyeThroughTheDetailAndAKeyTypedAfterClickingADisplayG
 TEST_F(Telas, AClosedOrdersHeaderKeepsItsTextInTheNormalColour)
 {
     const double l = linha("D", "pesagem = 1");
-    const double o = ordem(l, "situacao = 'F', descricao = 'FECHADA', id_familia = " + n(familia("D")));
+    const double o = ordem(l, "situacao = 'C', descricao = 'FECHADA', id_familia = " + n(familia("D")));
     abre();
     altera(o, [&](Detalhe& d) {
         QApplication::processEvents();
@@ -246,4 +248,35 @@ TEST_F(Telas, AClosedOrdersHeaderKeepsItsTextInTheNormalColour)
                 escuros += qGray(imagem.pixel(x, y)) < 80;
         EXPECT_GT(escuros, 20);
     });
+}
+
+TEST_F(Telas, AChangeOfLineTakesTheFilterOffVisiblyAndListsTheNewLinesOrders)
+{
+    const double l1 = linha("D", "pesagem = 1");
+    const double l2 = linha("D", "pesagem = 1");
+    ordem(l1, "descricao = 'PRIMEIRA'");
+    const double outra = ordem(l2, "descricao = 'OUTRA LINHA'");
+    abre(QDate(2024, 3, 15), l1);
+    roteiro.expectModal(QStringLiteral("F_FiltroGlobal2"), [&](QDialog& d) {
+        auto& f = static_cast<TF_FiltroGlobal2&>(d);
+        auto* campos = f.painel(0).DBComboBox1;
+        const int i = campos->findData(QStringLiteral("DESCRICAO"));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(campos->itemText(i), "Descrição");
+        campos->setCurrentIndex(i);
+        emit campos->activated(i);
+        auto* valor = f.painel(0).DBEdit1;
+        valor->setText(QStringLiteral("PRIMEIRA"));
+        emit valor->textEdited(valor->text());
+        f.B_OK->click();
+    });
+    tela->B_Filtro->click();
+    roteiro.verify();
+    ASSERT_EQ(tela->B_Filtro->text(), "&Filtro (1)");
+
+    ASSERT_TRUE(tela->Q_Empresa.locate(QStringLiteral("ID_LINHA_PRODUCAO"), {l2}));
+    emit tela->DBLookupComboBox1->activated(tela->DBLookupComboBox1->currentIndex());
+    EXPECT_EQ(tela->B_Filtro->text(), "&Filtro");
+    EXPECT_TRUE(tela->B_LimpaFiltro->isHidden());
+    EXPECT_TRUE(tela->MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {outra}));
 }
