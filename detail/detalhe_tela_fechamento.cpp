@@ -40,12 +40,14 @@ std::vector<GridColumn> colunasInsumos(bool agrupadas)
                          coluna("CONSUMO_REAL", "Consumo Real", 100, ",0.00000"), oculta("PERMITE_ALTERACAO"),
                          oculta("ORIGEM")})
         c.push_back(g);
-    // Within a product the inputs read in the order of their descriptions.
-    c[agrupadas ? 2 : 0].sortOrder = 1;
-    // "Rastreado" shows only under the BRC standard.
-    for (GridColumn& g : c)
+    for (GridColumn& g : c) {
+        // Within a product the inputs read in the order of their descriptions.
+        if (g.fieldName == QLatin1String("DESCRICAO_MATERIAL"))
+            g.sortOrder = 1;
+        // "Rastreado" shows only under the BRC standard.
         if (g.fieldName == QLatin1String("INSUMO_RASTREADO"))
             g.visible = false;
+    }
     return c;
 }
 

@@ -248,8 +248,7 @@ void TF_EntryGrid5::B_FiltroClick()
 
 bool TF_EntryGrid5::filtroAtivo()
 {
-    return Q_Criterio_Filtro2.active() && !Q_Criterio_Filtro2.isEmpty()
-           && MainTable.sql().join(QLatin1Char('\n')).contains(QLatin1String("KORVA_FILTRO_"));
+    return Q_Criterio_Filtro2.active() && !Q_Criterio_Filtro2.isEmpty() && korva::framework::temFiltro(MainTable);
 }
 
 void TF_EntryGrid5::limpaFiltro(bool reabre)
@@ -258,18 +257,8 @@ void TF_EntryGrid5::limpaFiltro(bool reabre)
         Q_Criterio_Filtro2.close();
         Q_Criterio_Filtro2.open();
     }
-    QStringList linhas = MainTable.sql();
-    QStringList cauda;
-    korva::framework::separaClausulas(linhas, cauda);
-    const korva::framework::ClausulaFiltro vazia = korva::framework::montaClausulaFiltro({}, {}, {});
-    korva::db::Params parametros;
-    for (const auto& [nome, valor] : MainTable.params().items())
-        if (!nome.startsWith(QLatin1String("KORVA_FILTRO_"), Qt::CaseInsensitive))
-            parametros[nome] = valor;
     const bool aberta = MainTable.active();
-    MainTable.close();
-    MainTable.sql() = linhas + vazia.linhas + cauda;
-    MainTable.params() = parametros;
+    korva::framework::retiraFiltro(MainTable);
     if (reabre && aberta)
         MainTable.open();
     mostraFiltro();

@@ -84,6 +84,14 @@ ClausulaFiltro montaClausulaFiltro(const std::vector<CriterioFiltro>& criterios,
 // an earlier filter), they go. A marker on the very first line does not count.
 void separaClausulas(QStringList& linhas, QStringList& cauda);
 
+// Whether the list's statement carries the conditions of a filter.
+bool temFiltro(const db::Dataset& MTable);
+
+// Takes a filter's conditions and values out of the list's statement and
+// parameters (the ORDER BY lines stay); the list is closed, the caller
+// reopens it.
+void retiraFiltro(db::Dataset& MTable);
+
 // A date typed as dd/mm/yyyy (or d/m/yy); nothing when it is none.
 std::optional<QDate> dataDigitada(const QString& texto);
 

@@ -225,4 +225,23 @@ void separaClausulas(QStringList& linhas, QStringList& cauda)
         linhas.erase(linhas.begin() + where, linhas.end());
 }
 
+bool temFiltro(const db::Dataset& MTable)
+{
+    return MTable.sql().join(QLatin1Char('\n')).contains(prefixoParametro);
+}
+
+void retiraFiltro(db::Dataset& MTable)
+{
+    QStringList linhas = MTable.sql();
+    QStringList cauda;
+    separaClausulas(linhas, cauda);
+    db::Params parametros;
+    for (const auto& [nome, valor] : MTable.params().items())
+        if (!nome.startsWith(prefixoParametro, Qt::CaseInsensitive))
+            parametros[nome] = valor;
+    MTable.close();
+    MTable.sql() = linhas + cauda;
+    MTable.params() = parametros;
+}
+
 } // namespace korva::framework

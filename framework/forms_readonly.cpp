@@ -57,9 +57,6 @@ void restauraSalvos(const std::vector<ObjetoSalvo>& salvos)
     }
 }
 
-} // namespace korva::framework
-
-namespace korva::framework {
 
 namespace {
 
@@ -72,8 +69,9 @@ bool somenteLeitura(const QWidget* w)
     return false;
 }
 
-// Follows the field's read-only and enabled changes and its first showing
-// (by then the screen has set its focus policy).
+// Disabled, the field reads through its palette's disabled colours, set
+// once; read-only it follows through its changes and its first showing (by
+// then the screen has set its focus policy, which decides the frame).
 class AparenciaDeDados : public QObject {
 public:
     explicit AparenciaDeDados(QWidget* campo) : QObject(campo), campo_(campo)

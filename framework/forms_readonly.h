@@ -27,10 +27,6 @@ std::vector<ObjetoSalvo> desativaParaLeitura(QWidget* form, const QStringList& e
 // Puts back what desativaParaLeitura changed; components gone meanwhile are skipped.
 void restauraSalvos(const std::vector<ObjetoSalvo>& salvos);
 
-} // namespace korva::framework
-
-namespace korva::framework {
-
 // A data field stays readable when it takes no input: disabled or
 // read-only, it shows its text in the normal colour on the window's neutral
 // background, and a read-only field without a frame of its own when it

@@ -23,6 +23,12 @@ QSettings ajustes()
     return QSettings(QStringLiteral("Korva"), QStringLiteral("ProgramacaoProducao"));
 }
 
+// Where the windows' places are kept: one entry per window name.
+QString chaveJanela(const QWidget* janela)
+{
+    return QStringLiteral("Janelas/") + janela->objectName();
+}
+
 QRect areaLivre(const QWidget* janela)
 {
     const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
@@ -45,12 +51,12 @@ public:
             // After the screen's own show handler and the layout it starts.
             QMetaObject::invokeMethod(
                 this, [this] { ordenaTabulacao(janela_); }, Qt::QueuedConnection);
-        }
-        if (event->type() == QEvent::Show && !restaurada_) {
-            restaurada_ = true;
-            const QByteArray guardada = ajustes().value(chaveJanela(janela_)).toByteArray();
-            if (guardada.isEmpty() || !janela_->restoreGeometry(guardada))
-                janela_->resize(cabeNaTela(janela_, janela_->size()));
+            if (!restaurada_) {
+                restaurada_ = true;
+                const QByteArray guardada = ajustes().value(chaveJanela(janela_)).toByteArray();
+                if (guardada.isEmpty() || !janela_->restoreGeometry(guardada))
+                    janela_->resize(cabeNaTela(janela_, janela_->size()));
+            }
         } else if (event->type() == QEvent::Hide && restaurada_ && !janela_->isMinimized()) {
             ajustes().setValue(chaveJanela(janela_), janela_->saveGeometry());
         }
@@ -100,13 +106,16 @@ void coleta(QWidget* pai, QList<QWidget*>& ordem)
             coleta(abas->widget(i), ordem);
         return;
     }
+    // A stack's pages lie on one another: they go in their own order.
     QList<QWidget*> filhos;
-    for (QWidget* f : pai->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!f->isWindow() && !qobject_cast<QStackedWidget*>(pai))
-            filhos << f;
-    if (auto* pilha = qobject_cast<QStackedWidget*>(pai))
+    if (auto* pilha = qobject_cast<QStackedWidget*>(pai)) {
         for (int i = 0; i < pilha->count(); ++i)
             filhos << pilha->widget(i);
+    } else {
+        for (QWidget* f : pai->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!f->isWindow())
+                filhos << f;
+    }
     for (QWidget* f : emOrdemDeLeitura(filhos)) {
         if (f->focusPolicy() & Qt::TabFocus)
             ordem << f;
@@ -137,11 +146,6 @@ QSize cabeNaTela(const QWidget* janela, QSize tamanho)
     if (livre.isEmpty())
         return tamanho;
     return tamanho.boundedTo(livre.size() - MargemMoldura);
-}
-
-QString chaveJanela(const QWidget* janela)
-{
-    return QStringLiteral("Janelas/") + janela->objectName();
 }
 
 void lembraJanela(QWidget* janela)

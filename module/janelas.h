@@ -22,9 +22,6 @@ QSize cabeNaTela(const QWidget* janela, QSize tamanho);
 // kept on the screen the window opens on.
 void lembraJanela(QWidget* janela);
 
-// Where the windows' places are kept: one group per window name.
-QString chaveJanela(const QWidget* janela);
-
 // The order Tab takes through the window's fields: as the eye reads them,
 // row by row from the top and left to right within a row, one container
 // (a panel, a group, a tab page) at a time. lembraJanela applies it at each

@@ -8,20 +8,12 @@
 # user; everything else has run by then.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-tool=$root/database/korva-db
+source "$(dirname "$0")/../support/cluster_temporario.sh" privado
 PG_BIN=/usr/lib/postgresql/15/bin
 port=55434
 export KORVA_PRIVATE_PORT=$port
 
 as_server() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
-fail() { echo "FAIL: $*"; exit 1; }
-
-tmp=$(mktemp -d /tmp/korva-privado.XXXXXX)
-# As root the server runs as postgres, which must pass through.
-chmod 711 "$tmp"
-dir=$tmp/cluster
-trap '"$tool" cluster stop "$dir" >/dev/null 2>&1 || true; rm -rf "$tmp"' EXIT
 
 echo "== a cluster made the old way, running"
 mkdir -p "$dir/sock"

@@ -12,25 +12,13 @@
 set -euo pipefail
 
 host_exe=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
-tool=$root/database/korva-db
 port=55435
 export KORVA_PRIVATE_PORT=$port QT_QPA_PLATFORM=offscreen
 unset PGPASSWORD PGPASSFILE
 
-fail() { echo "FAIL: $*"; exit 1; }
-
-tmp=$(mktemp -d /tmp/korva-segredo.XXXXXX)
-# As root the server runs as postgres, which must pass through.
-chmod 711 "$tmp"
-dir=$tmp/cluster
+source "$(dirname "$0")/../support/cluster_temporario.sh" segredo
 host_pid=
-cleanup() {
-    [ -z "$host_pid" ] || kill "$host_pid" 2>/dev/null || true
-    "$tool" cluster stop "$dir" >/dev/null 2>&1 || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+antes_de_sair() { [ -z "$host_pid" ] || kill "$host_pid" 2>/dev/null || true; }
 
 conninfo=$("$tool" ensure "$dir" 2>"$tmp/ensure.err")
 admin="host=$dir/sock port=$port user=postgres dbname=korva"

@@ -5,25 +5,13 @@
 # and leaving a stopped cluster stopped. Without a yes nothing changes.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-tool=$root/database/korva-db
 port=55436
 export KORVA_PRIVATE_PORT=$port KORVA_INITDB_NOSYNC=1
 unset PGPASSWORD PGPASSFILE
 
-fail() { echo "FAIL: $*"; exit 1; }
-
-tmp=$(mktemp -d /tmp/korva-reset.XXXXXX)
-# As root the server runs as postgres, which must pass through.
-chmod 711 "$tmp"
-dir=$tmp/cluster
+source "$(dirname "$0")/../support/cluster_temporario.sh" reset
 sleeper=
-cleanup() {
-    [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null || true
-    "$tool" cluster stop "$dir" >/dev/null 2>&1 || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+antes_de_sair() { [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null || true; }
 
 conninfo=$("$tool" ensure "$dir" 2>"$tmp/ensure.err") || fail "ensure: $(cat "$tmp/ensure.err")"
 admin="host=$dir/sock port=$port user=postgres dbname=korva"

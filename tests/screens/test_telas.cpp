@@ -32,7 +32,7 @@ namespace {
 
 // The widget below `w` whose smallest size is the largest: where a window
 // that does not fit gets its height or width from.
-QString maisAlto(QWidget* w, bool altura)
+QString maiorParte(QWidget* w, bool altura)
 {
     QString nome;
     int maior = 0;
@@ -45,7 +45,7 @@ QString maisAlto(QWidget* w, bool altura)
             maior = v;
             nome = filho->objectName() + QLatin1Char('(') + filho->metaObject()->className() + QLatin1Char(' ')
                    + QString::number(v) + QLatin1Char(')');
-            const QString dentro = maisAlto(filho, altura);
+            const QString dentro = maiorParte(filho, altura);
             if (!dentro.isEmpty())
                 nome += QStringLiteral(" > ") + dentro;
         }
@@ -75,9 +75,9 @@ protected:
         const QSize livre = QGuiApplication::primaryScreen()->availableGeometry().size();
         const QSize comMoldura = janela.size() + korva::module::MargemMoldura;
         EXPECT_LE(comMoldura.height(), livre.height())
-            << janela.height() << " px high; tallest part: " << maisAlto(&janela, true).toStdString();
+            << janela.height() << " px high; tallest part: " << maiorParte(&janela, true).toStdString();
         EXPECT_LE(comMoldura.width(), livre.width())
-            << janela.width() << " px wide; widest part: " << maisAlto(&janela, false).toStdString();
+            << janela.width() << " px wide; widest part: " << maiorParte(&janela, false).toStdString();
         const QRect onde = janela.geometry();
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(onde))
             << "placed at " << onde.x() << "," << onde.y();
