@@ -3,6 +3,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -36,7 +38,47 @@ private:
     QDate data_;
 };
 
+class DigitacaoDeData : public QObject {
+public:
+    DigitacaoDeData(QDateEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            secaoDoDigito_ = -1;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const QString texto = static_cast<QKeyEvent*>(event)->text();
+        const bool saiuDaSecao = secaoDoDigito_ >= 0 && edit_->currentSectionIndex() != secaoDoDigito_;
+        secaoDoDigito_ = -1;
+        if (texto.size() != 1)
+            return false;
+        if (texto[0].isDigit()) {
+            auto* linha = edit_->findChild<QLineEdit*>();
+            if (linha && linha->selectedText().size() > edit_->sectionText(edit_->currentSection()).size())
+                edit_->setSelectedSection(edit_->currentSection());
+            secaoDoDigito_ = edit_->currentSectionIndex();
+            return false;
+        }
+        // The digit before completed its section and Qt moved on: this
+        // separator closes the section already left.
+        return saiuDaSecao && !texto[0].isLetterOrNumber() && !texto[0].isSpace();
+    }
+
+private:
+    QDateEdit* edit_;
+    int secaoDoDigito_ = -1;
+};
+
 } // namespace
+
+QDateEdit* novaData(QWidget* pai)
+{
+    auto* edit = new QDateEdit(pai);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    new DigitacaoDeData(edit);
+    return edit;
+}
 
 void aoConfirmarData(QDateEdit* edit, std::function<void()> confirmada)
 {

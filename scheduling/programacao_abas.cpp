@@ -3,6 +3,7 @@
 
 #include "framework/dataaware.h"
 #include "framework/dbgrid.h"
+#include "framework/forms_data.h"
 #include "module/errors.h"
 #include "scheduling/planner/dbweeksource.h"
 #include "scheduling/planner/itemlook.h"
@@ -51,10 +52,8 @@ GridColumn larga(GridColumn c)
 
 QDateEdit* criaData(const char* nome, QWidget* pai)
 {
-    auto* d = new QDateEdit(pai);
+    QDateEdit* d = korva::framework::novaData(pai);
     d->setObjectName(QLatin1String(nome));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return d;
 }
 

@@ -2,12 +2,14 @@
 // the current record, when typed text reaches the field, and the exit
 // handler the forms rely on.
 #include "framework/dbcontrols.h"
+#include "framework/forms_data.h"
 #include "module/errors.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLocale>
 #include <QRadioButton>
@@ -419,6 +421,45 @@ TEST_F(ControlsTest, DateEditEmptyIsNullAndTheCalendarTypesTheDay)
     EXPECT_TRUE(field("DIA").isNull()) << "picked like typed: written on leaving";
     leave();
     EXPECT_EQ(field("DIA"), QDate(2027, 3, 9));
+}
+
+// A whole date typed over the selected text is that date, in both kinds of
+// date field, however the user writes it and wherever the cursor was.
+TEST_F(ControlsTest, AWholeDateTypedOverTheSelectionIsThatDate)
+{
+    struct Caso {
+        const char* digitado;
+        QDate esperada;
+    };
+    const Caso casos[] = {
+        {"01/03/2027", QDate(2027, 3, 1)},  {"1/3/2027", QDate(2027, 3, 1)},   {"4/5/2027", QDate(2027, 5, 4)},
+        {"31/12/2027", QDate(2027, 12, 31)}, {"01032027", QDate(2027, 3, 1)},
+    };
+    auto* campos = new QWidget;
+    auto* edit = novaData(campos);
+    auto* dia = new DBDateEdit(&source, "DIA", campos);
+    auto* layout = new QVBoxLayout(campos);
+    layout->addWidget(edit);
+    layout->addWidget(dia);
+    place(campos);
+    for (const Caso& caso : casos) {
+        for (int secao : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(caso.digitado) + " from section " + std::to_string(secao));
+            edit->setDate(QDate(2026, 12, 16));
+            focus(edit);
+            edit->setCurrentSectionIndex(secao);
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(caso.digitado));
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(edit->date(), caso.esperada);
+        }
+        SCOPED_TRACE(std::string(caso.digitado) + " in the data field");
+        focus(dia);
+        dia->selectAll();
+        QTest::keyClicks(dia, QLatin1String(caso.digitado));
+        leave();
+        EXPECT_EQ(field("DIA"), QVariant(caso.esperada));
+    }
 }
 
 TEST_F(ControlsTest, LookupStoresTheKeyAndListsTheSecondSource)

@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -450,9 +451,11 @@ TEST_F(Programacao, AConfirmedBaseDateReloadsTheListAndTypingAloneDoesNot)
     t.cxDatePeriodo->setFocus();
     QFocusEvent entrada(QEvent::FocusIn);
     QCoreApplication::sendEvent(t.cxDatePeriodo, &entrada);
-    t.cxDatePeriodo->setDate(QDate(2024, 7, 15));
+    t.cxDatePeriodo->selectAll();
+    QTest::keyClicks(t.cxDatePeriodo, QStringLiteral("15/07/2024"));
+    EXPECT_EQ(t.cxDatePeriodo->date(), QDate(2024, 7, 15));
     EXPECT_TRUE(ordensListadas().count(marco)) << "not reloaded before the date is confirmed";
-    emit t.cxDatePeriodo->editingFinished();
+    QTest::keyClick(t.cxDatePeriodo, Qt::Key_Return);
     EXPECT_TRUE(ordensListadas().count(julho));
     EXPECT_FALSE(ordensListadas().count(marco));
     // Confirming the same date again does not reload.
