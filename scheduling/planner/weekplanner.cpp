@@ -242,6 +242,22 @@ bool WeekPlanner::pickItem(int item)
     return true;
 }
 
+QStringList linhasDoItem(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList shown = lines.split(QLatin1Char('\n'));
+    shown.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    // A heading line that is a label alone ("Processo:") says nothing; the
+    // description, last, is shown whatever it reads.
+    for (qsizetype i = shown.size() - 2; i >= 0; --i) {
+        const QString line = shown.at(i).trimmed();
+        if (line.endsWith(QLatin1Char(':')) && !line.contains(QLatin1Char(' ')))
+            shown.removeAt(i);
+    }
+    return shown;
+}
+
 // ---- geometry ----------------------------------------------------------------
 
 void WeekPlanner::updateMetrics()
@@ -368,9 +384,8 @@ bool WeekPlanner::viewportEvent(QEvent* event)
         event->ignore();
         return true;
     }
-    QString text = items_.at(item).text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QToolTip::showText(help->globalPos(), text, viewport(), itemRect(item));
+    QToolTip::showText(help->globalPos(), linhasDoItem(items_.at(item).text).join(QLatin1Char('\n')), viewport(),
+                       itemRect(item));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -22,6 +23,11 @@ struct PlannerItem {
     ItemLook look;
     int row = -1; // the row of the item source it came from; -1 for items set by hand
 };
+
+// The lines an item shows of an order caption: its number, its process and
+// its description, without the blank line the stored caption keeps between
+// them, and without a process label when the order's line has no process.
+QStringList linhasDoItem(const QString& text);
 
 // The weekday number as Oracle's "D" format returns it under the Brazilian
 // settings: 1 for Sunday through 7 for Saturday.

@@ -44,13 +44,6 @@ QColor verticalLine(const QDate& day)
     return day.dayOfWeek() == 1 ? kWeekLine : kDayLine;
 }
 
-QStringList captionLines(const QString& text)
-{
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return lines.split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 void WeekPlanner::paintEvent(QPaintEvent*)
@@ -163,10 +156,14 @@ void WeekPlanner::paintItem(QPainter& p, const QRect& rect, const PlannerItem& i
     const QRect area = rect.adjusted(8, 3, -4, -2);
     p.setClipRect(area);
     int y = area.top();
-    for (const QString& line : captionLines(item.text)) {
-        if (y >= area.bottom())
+    const QStringList lines = linhasDoItem(item.text);
+    for (qsizetype i = 0; i < lines.size() && y < area.bottom(); ++i) {
+        // The description, last, takes what room is left below the others.
+        if (i == lines.size() - 1 && y + 2 * fm.lineSpacing() <= area.bottom() + 1) {
+            p.drawText(QRect(area.left(), y, area.width(), area.bottom() - y), Qt::TextWordWrap, lines.at(i));
             break;
-        p.drawText(QPoint(area.left(), y + fm.ascent()), fm.elidedText(line, Qt::ElideRight, area.width()));
+        }
+        p.drawText(QPoint(area.left(), y + fm.ascent()), fm.elidedText(lines.at(i), Qt::ElideRight, area.width()));
         y += fm.lineSpacing();
     }
     p.restore();

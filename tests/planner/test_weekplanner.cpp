@@ -299,8 +299,25 @@ TEST_F(PlannerTest, TooltipShowsTheWholeText)
     const QPoint at = centreOf(105);
     QHelpEvent help(QEvent::ToolTip, at, planner.viewport()->mapToGlobal(at));
     QApplication::sendEvent(planner.viewport(), &help);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("OP: 105\nProcesso: Desossa\n\nDESOSSA DIANTEIRO"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("OP: 105\nProcesso: Desossa\nDESOSSA DIANTEIRO"));
     QToolTip::hideText();
+}
+
+// The stored caption keeps a blank line and, for a line without process, a
+// bare label; the item shows number, process and description only.
+TEST(LinhasDoItem, NumberProcessAndDescriptionWithoutBlankLinesOrBareLabels)
+{
+    const std::pair<QString, QStringList> casos[] = {
+        {QStringLiteral("OP: 105\r\nProcesso: Desossa\r\n\r\nDESOSSA DIANTEIRO"),
+         {QStringLiteral("OP: 105"), QStringLiteral("Processo: Desossa"), QStringLiteral("DESOSSA DIANTEIRO")}},
+        {QStringLiteral("OP: 7\r\nProcesso: \r\n\r\nBENEFICIAMENTO EXTERNO"),
+         {QStringLiteral("OP: 7"), QStringLiteral("BENEFICIAMENTO EXTERNO")}},
+        {QStringLiteral("OP Mãe: 3\r\nProcesso: Tendal\r\n\r\n"),
+         {QStringLiteral("OP Mãe: 3"), QStringLiteral("Processo: Tendal")}},
+        {QStringLiteral("OP: 8\r\nProcesso: \r\n\r\nCORTES:"), {QStringLiteral("OP: 8"), QStringLiteral("CORTES:")}},
+    };
+    for (const auto& [legenda, linhas] : casos)
+        EXPECT_EQ(linhasDoItem(legenda), linhas) << legenda.toStdString();
 }
 
 TEST_F(PlannerTest, PaintsItemsTodayAndTheSelection)
