@@ -4,8 +4,12 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -35,6 +39,37 @@ QRect areaLivre(const QWidget* janela)
     return tela ? tela->availableGeometry() : QRect();
 }
 
+class EstiloFocoVisivel : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ComboBox && comFoco(widget))
+            anel(option, painter, option->rect.adjusted(1, 1, -1, -1));
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_ShapedFrame && comFoco(widget))
+            anel(option, painter, option->rect);
+    }
+
+private:
+    static bool comFoco(const QWidget* widget) { return widget && widget->hasFocus() && widget->isEnabled(); }
+    static void anel(const QStyleOption* option, QPainter* painter, const QRect& onde)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option->palette.color(QPalette::Active, QPalette::Highlight), 1));
+        painter->drawRect(onde.adjusted(0, 0, -1, -1));
+        painter->drawRect(onde.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
+};
+
 // Restores the place at the first showing of each window and keeps it at
 // each hiding. The event reaches it before the window's own show handler,
 // so what a screen sets while showing (a height by the kind of record)
@@ -50,7 +85,12 @@ public:
         if (event->type() == QEvent::Show) {
             // After the screen's own show handler and the layout it starts.
             QMetaObject::invokeMethod(
-                this, [this] { ordenaTabulacao(janela_); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    ordenaTabulacao(janela_);
+                    focoVisivel(janela_);
+                },
+                Qt::QueuedConnection);
             if (!restaurada_) {
                 restaurada_ = true;
                 const QByteArray guardada = ajustes().value(chaveJanela(janela_)).toByteArray();
@@ -146,6 +186,22 @@ QSize cabeNaTela(const QWidget* janela, QSize tamanho)
     if (livre.isEmpty())
         return tamanho;
     return tamanho.boundedTo(livre.size() - MargemMoldura);
+}
+
+void focoVisivel(QWidget* janela)
+{
+    // One layer for all windows, over whatever style the application has.
+    static QPointer<EstiloFocoVisivel> estilo;
+    if (!estilo) {
+        estilo = new EstiloFocoVisivel;
+        estilo->setParent(qApp);
+    }
+    for (QWidget* w : janela->findChildren<QWidget*>()) {
+        if (w->window() != janela || w->style() == estilo || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w))
+            w->setStyle(estilo);
+    }
 }
 
 void lembraJanela(QWidget* janela)

@@ -29,4 +29,11 @@ void lembraJanela(QWidget* janela);
 QList<QWidget*> ordemVisual(QWidget* janela);
 void ordenaTabulacao(QWidget* janela);
 
+// Every list box and grid of the window shows when it has the keyboard
+// focus: a ring in the highlight colour, which the platform style leaves
+// out (an empty grid has no current cell to show it), drawn by a thin layer
+// over the application's style for these controls only. lembraJanela
+// applies it at each showing, to the controls the window has by then.
+void focoVisivel(QWidget* janela);
+
 } // namespace korva::module

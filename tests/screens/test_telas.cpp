@@ -280,3 +280,59 @@ TEST_F(Telas, AChangeOfLineTakesTheFilterOffVisiblyAndListsTheNewLinesOrders)
     EXPECT_TRUE(tela->B_LimpaFiltro->isHidden());
     EXPECT_TRUE(tela->MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {outra}));
 }
+
+namespace {
+
+// Walks the window's Tab stops from its first one and, for each, compares
+// the control's surroundings while it has the focus with the same place once
+// the focus has moved on: the controls whose focus left no mark.
+QStringList focoInvisivel(QWidget& janela)
+{
+    QApplication::setActiveWindow(&janela);
+    QApplication::processEvents();
+    QWidget* primeiro = janela.nextInFocusChain();
+    while (primeiro && !(primeiro->isVisible() && primeiro->isEnabled() && (primeiro->focusPolicy() & Qt::TabFocus)))
+        primeiro = primeiro->nextInFocusChain();
+    if (!primeiro)
+        return {QStringLiteral("no Tab stop")};
+    primeiro->setFocus(Qt::TabFocusReason);
+    QStringList semMarca;
+    QList<QWidget*> vistos;
+    for (QWidget* atual = janela.focusWidget(); atual && !vistos.contains(atual) && vistos.size() < 120;
+         atual = janela.focusWidget()) {
+        vistos << atual;
+        const QRect area = QRect(atual->mapTo(&janela, QPoint(0, 0)), atual->size()).adjusted(-3, -3, 3, 3);
+        const QImage comFoco = janela.grab(area).toImage();
+        QTest::keyClick(atual, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (janela.focusWidget() == atual)
+            break;
+        if (janela.grab(area).toImage() == comFoco)
+            semMarca << atual->objectName() + QLatin1Char('(') + atual->metaObject()->className() + QLatin1Char(')');
+    }
+    return semMarca;
+}
+
+} // namespace
+
+TEST_F(Telas, KeyboardFocusIsVisibleOnEveryControlItReaches)
+{
+    const double l = linha("D", "pesagem = 1");
+    const double o = ordem(l, "descricao = 'DESOSSA TRASEIRO', id_familia = " + n(familia("D")));
+    abre();
+    EXPECT_EQ(focoInvisivel(*tela), QStringList()) << "scheduling screen";
+    altera(o, [&](Detalhe& d) {
+        for (int i = 0; i < d.PageControl1->count(); ++i) {
+            if (!d.PageControl1->isTabVisible(i))
+                continue;
+            d.PageControl1->setCurrentIndex(i);
+            EXPECT_EQ(focoInvisivel(d), QStringList()) << d.PageControl1->tabText(i).toStdString();
+        }
+    });
+    roteiro.expectModal(QStringLiteral("F_FiltroGlobal2"), [&](QDialog& f) {
+        EXPECT_EQ(focoInvisivel(f), QStringList()) << "filter";
+        f.reject();
+    });
+    tela->B_Filtro->click();
+    roteiro.verify();
+}
