@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,7 +268,9 @@ ResultadoMemoria medeMemoria(const QString& hostExe, const QString& conninfo)
 {
     ResultadoMemoria r;
     const QByteArray exe = hostExe.toLocal8Bit(), db = conninfo.toUtf8();
-    const QByteArray png = QByteArray("/tmp/korva-bench-") + QByteArray::number(getpid()) + ".png";
+    // The picture goes to a folder of this run, removed with it.
+    const QTemporaryDir pasta;
+    const QByteArray png = QFile::encodeName(pasta.filePath(QStringLiteral("tela.png")));
     Cronometro c;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -283,7 +286,6 @@ ResultadoMemoria medeMemoria(const QString& hostExe, const QString& conninfo)
     }
     r.ms = c.ms();
     r.codigo = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    unlink(png.constData());
     return r;
 }
 
