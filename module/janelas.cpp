@@ -4,9 +4,8 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOption>
@@ -17,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace korva::module {
 
@@ -191,16 +191,15 @@ QSize cabeNaTela(const QWidget* janela, QSize tamanho)
 void focoVisivel(QWidget* janela)
 {
     // One layer for all windows, over whatever style the application has.
-    static QPointer<EstiloFocoVisivel> estilo;
-    if (!estilo) {
-        estilo = new EstiloFocoVisivel;
-        estilo->setParent(qApp);
-    }
+    // It goes with this library, not with the application: a host may
+    // unload the module and go on (its controls then fall back to the
+    // application's style).
+    static const std::unique_ptr<EstiloFocoVisivel> estilo = std::make_unique<EstiloFocoVisivel>();
     for (QWidget* w : janela->findChildren<QWidget*>()) {
-        if (w->window() != janela || w->style() == estilo || !(w->focusPolicy() & Qt::TabFocus))
+        if (w->window() != janela || w->style() == estilo.get() || !(w->focusPolicy() & Qt::TabFocus))
             continue;
         if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w))
-            w->setStyle(estilo);
+            w->setStyle(estilo.get());
     }
 }
 
