@@ -486,6 +486,10 @@ insert into korva_pcp.ficha_tecnica_item
     (804, null, 8, null, 'M', 3002, null, 12, 'Caixa 10 kg', 4, 0.100, 0.100, 'UN'),
     (805, null, 8, null, 'M', 3007, null, 12, 'Etiqueta da caixa', 5, 0.100, 0.100, 'UN');
 
+-- Items the floor may change on an order (discard them, book them as
+-- packaging or input): those with a substitute, and the hamburger tray.
+update korva_pcp.ficha_tecnica_item set permite_alteracao = 1 where id_ficha_tecnica_item in (105, 212, 303, 405);
+
 insert into korva_pcp.ficha_tecnica_item_sub (id_ficha_tecnica_item, codigo_material) values
     (105, 3112),
     (212, 3103),
@@ -774,7 +778,7 @@ insert into korva_pcp.linha_producao (
      1, 0, 0, 0,
      1),
     (11, 2, 'Charqueada Araguaia', 1, 'I',
-     201, 202, 22, 3112,
+     201, 202, 22, null,
      1, 1, 1, 0, 1,
      null, 10, 0, 0,
      0, 1, 'M', 0,
@@ -793,6 +797,18 @@ insert into korva_pcp.linha_producao (
      1, 0, 0, 1,
      0, 0, 0, 1,
      1);
+
+-- Consumption accounts of inputs for lines without one of their own (the
+-- Araguaia jerky line): packaging and inputs by kind, casings on their own
+-- account. Araguaia books on the accounts of Campos do Sul, its head office.
+insert into korva_pcp.conta_contabil_insumo (codigo_empresa, codigo_material, tipo_material, codigo_conta_contabil) values
+    (1, null, 'E', 3111),
+    (1, null, 'I', 3112),
+    (1, 3101, null, 3113),
+    (1, 3102, null, 3113),
+    (1, 3103, null, 3113),
+    (2, null, 'E', 3111),
+    (2, null, 'I', 3112);
 
 insert into korva_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia, codigo_almoxarifado, agrupar) values
     (3, 1, 1, 104, 1), (3, 2, 2, 101, 1), (3, 3, 3, 101, 1), (3, 4, 4, 101, 2), (3, 5, 5, 101, 3),
@@ -1700,23 +1716,24 @@ select nextval('korva_pcp.sq_ordem_producao_procedencia'), s.*
 create temp table demo_insumo_produto as
 with recursive arvore as (
     select p.sequencial_produto, fi.tipo, fi.codigo_material, fi.id_ficha_tecnica_componente,
-           fi.quantidade::numeric as fator
+           fi.quantidade::numeric as fator, fi.permite_alteracao
       from korva_ven.produto p
       join korva_pcp.ficha_tecnica_item fi on fi.id_ficha_tecnica = p.id_ficha_tecnica
     union all
     select a.sequencial_produto, fi.tipo, fi.codigo_material, fi.id_ficha_tecnica_componente,
-           a.fator * fi.quantidade
+           a.fator * fi.quantidade, fi.permite_alteracao
       from arvore a
       join korva_pcp.ficha_tecnica_item fi on fi.id_ficha_tecnica = a.id_ficha_tecnica_componente
      where a.tipo = 'C'
 )
-select a.sequencial_produto, a.codigo_material, sum(a.fator) as fator
+select a.sequencial_produto, a.codigo_material, sum(a.fator) as fator,
+       max(coalesce(a.permite_alteracao, 0)) as permite_alteracao
   from arvore a
   join korva_mat.material m on m.codigo_material = a.codigo_material
  where a.tipo = 'M' and m.tipo_material in ('E', 'I')
  group by a.sequencial_produto, a.codigo_material
 union all
-select p.sequencial_produto, k.codigo_material, k.fator
+select p.sequencial_produto, k.codigo_material, k.fator, 0
   from demo_produto p
   join (values ('M', 3001, 0.05), ('M', 3006, 0.05), ('M', 3007, 0.05),
                ('Q', 3007, 0.0154),
@@ -1753,7 +1770,7 @@ select nextval('korva_pcp.sq_item_tabela_pcp_insumo'), s.*
            t.data_abertura + interval '3 minutes',
            'A',
            case when m.tipo_material = 'E' then 'E' else 'I' end,
-           0,
+           ip.permite_alteracao,
            case when t.data_finalizacao_consumo is not null then l.codigo_almoxarifado_insumo end,
            case when t.data_finalizacao_consumo is not null then l.codigo_objeto_custo end,
            case when m.codigo_material = 3101 and pm.utiliza_normativa_brc = 1 then 1 else 0 end
@@ -2161,6 +2178,32 @@ select ins.id_item_tabela_pcp_insumo, round(ins.consumo_real * k.parte, 3)
   from korva_pcp.item_tabela_pcp_insumo ins
  cross join (values (0.6), (0.4)) k(parte)
  where ins.insumo_rastreado = 1 and ins.consumo_real > 0;
+
+-- The hamburger line closes its orders while they are still being made:
+-- today's first order has a partial closing still open, whose inputs the
+-- database computed; today's second order has none yet.
+insert into korva_pcp.tabela_pcp_encerramento (
+    id_tabela_pcp_encerramento, id_tabela_pcp, data_encerramento, usuario_encerramento, tipo_encerramento)
+select nextval('korva_pcp.sq_tabela_pcp_encerramento'), o.id, current_date, 'PLANEJADOR', 'E'
+  from demo_op o
+ where o.id_linha = 6 and o.d = 0 and o.slot = 1;
+
+do $$
+declare
+    e record;
+begin
+    for e in select en.id_tabela_pcp, en.id_tabela_pcp_encerramento
+               from korva_pcp.tabela_pcp_encerramento en
+               join korva_pcp.tabela_pcp t on t.id_tabela_pcp = en.id_tabela_pcp
+              where t.id_linha_producao = 6 and t.situacao = 'A'
+    loop
+        call pkg_tabela_pcp.calc_ficha_tecnica_consum_parc(e.id_tabela_pcp, 0, e.id_tabela_pcp_encerramento);
+        update korva_pcp.item_tabela_pcp_insumo i
+           set usuario = 'PLANEJADOR'
+         where i.id_tabela_pcp_encerramento = e.id_tabela_pcp_encerramento;
+    end loop;
+end
+$$;
 
 drop table demo_produto, demo_grupo, demo_oc, demo_plano, demo_item_plano, demo_mp_plano, demo_op, demo_op_dados,
            demo_mae, demo_insumo_produto, demo_hist_padrao, demo_op_historico, demo_lote, demo_benef;
