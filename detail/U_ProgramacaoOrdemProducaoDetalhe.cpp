@@ -2,6 +2,7 @@
 
 #include "detail/detalhe_instalacao.h"
 #include "detail/detalhe_sql.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "framework/dataaware.h"
 #include "framework/dbcontrols.h"
 #include "module/rotinas.h"

@@ -6,12 +6,16 @@
 
 #include <QVariant>
 
+#include <memory>
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TF_ProgramacaoOrdemProducao;
+class TF_ProgramacaoOrdemProducaoDetalheInsumos;
 
 namespace korva::framework {
 class DBCheckBox;
@@ -109,6 +113,10 @@ public:
     korva::framework::DBGroupedGrid *cxGridDBTableView1, *cxGridInsumosConjunto;
     QToolButton *b_AtualizaInsumos, *b_adicionarInsumo, *b_excluirInsumo;
     QToolButton *b_AtualizaInsumosConjunto, *b_adicionarInsumoConjunto, *b_excluirInsumoConjunto;
+    // The add/delete buttons of each inputs tab, and where a tab says why it
+    // has no inputs to show.
+    QWidget *PanelInsumos, *PanelInsumosConjunto;
+    QLabel *lblMensagemInsumos, *lblMensagemInsumosConjunto;
     // Closing.
     QToolButton *b_EncerrarFechamento, *SpeedButton2;
     QTabWidget* pgFechamento;
@@ -148,6 +156,14 @@ public:
     void AtualizaTurnoItens(const QString& vTurno, double vValor, double vOP);
     // Reopens a dataset on the record it stood on; any failure is ignored.
     void AtualizaMantendoPosicao(korva::db::Dataset& dataset);
+    // Recomputes the order's inputs from the technical sheets (encerrando:
+    // 1 while a closing runs) and reopens them. Commits nothing and catches
+    // nothing: inside a save its failure undoes the save.
+    void atualizaInsumos(int encerrando);
+    // Whether the order idFicha makes the product; whether it already has
+    // an input of the material for that product (no product counts as 0).
+    bool verificaProdutoExisteFicha(const QVariant& sequencialProduto, double idFicha);
+    bool verificaMaterialExisteFicha(const QVariant& sequencialProduto, double idFicha, const QVariant& codigoMaterial);
 
     // --- what the header allows
     void HabilitaBotoes();
@@ -182,6 +198,12 @@ public slots:
     void chkTurnoClick(int turno);
     // A shift cell of the items grid.
     void cxGrid1DBBandedTableView1TurnoEditValueChanged(int turno);
+    // The inputs tabs.
+    void b_AtualizaInsumosClick();
+    void b_adicionarInsumoClick();
+    void b_excluirInsumoClick();
+    void cmbSituacaoParcialCloseUp();
+    void cmbSituacaoParcialExit();
 
 protected:
     void FormShow() override;
@@ -245,6 +267,20 @@ private:
     void reabre(korva::db::Dataset& dataset);
     void abreMateriaPrima(bool sobra);
     void abreInsumos(double encerramento);
+    // The inputs' dataset events and what the tabs share.
+    void Q_InsumosAfterInsert();
+    void Q_InsumosBeforePost();
+    void Q_InsumosAfterPost();
+    void ligaInsumos();
+    bool abaInsumosVisivel() const;
+    void saiDaLinhaAntesDosInsumos();
+    // The order's open partial closing when its line closes orders in
+    // preparation: nullopt on other lines, 0 when there is none.
+    std::optional<double> encerramentoParcialAberto();
+    // A merged line of several stored rows: its flags are written over
+    // exactly those rows; the list reopens.
+    void gravaFlagsMescladas();
+    korva::framework::DBGroupedGrid* gradeInsumos() const;
     void habilitaEdicao(bool editavel);
     void botoesItensMateria(bool habilitados);
     void botoesMateria(bool habilitados);
@@ -253,4 +289,5 @@ private:
     int configuracao(const char* coluna) const;
 
     TF_ProgramacaoOrdemProducao& programacao_;
+    std::unique_ptr<TF_ProgramacaoOrdemProducaoDetalheInsumos> editorInsumos_;
 };

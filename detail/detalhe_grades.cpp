@@ -96,6 +96,19 @@ void mostraColuna(framework::DatasetModel* modelo, const QString& campo, bool vi
     mudaColuna(modelo, campo, [visivel](GridColumn& c) { c.visible = visivel; });
 }
 
+void escolhasDaColuna(framework::DatasetModel* modelo, const QString& campo, db::Dataset& lista)
+{
+    std::vector<std::pair<QVariant, QString>> escolhas;
+    for (lista.first(); !lista.eof(); lista.next())
+        escolhas.emplace_back(lista.field(0).value(), lista.field(1).asString());
+    std::vector<GridColumn> colunas = modelo->columns();
+    const int c = modelo->columnOf(campo);
+    if (c < 0 || colunas[size_t(c)].choices == escolhas)
+        return;
+    colunas[size_t(c)].choices = std::move(escolhas);
+    modelo->setColumns(std::move(colunas));
+}
+
 void agrupaPor(framework::DatasetModel* modelo, const QString& campo, bool agrupa)
 {
     mudaColuna(modelo, campo, [agrupa](GridColumn& c) { c.groupIndex = agrupa ? 0 : -1; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/dataset.h"
 #include "framework/dbgrid.h"
 
 #include <QString>
@@ -33,6 +34,9 @@ QBoxLayout* barra(std::initializer_list<QToolButton*> botoes);
 
 // Shows or hides a column of a grid's model; the grids keep it across reloads.
 void mostraColuna(framework::DatasetModel* modelo, const QString& campo, bool visivel);
+// The stored values a lookup column offers, each with the text it shows:
+// the two columns of the dataset's rows.
+void escolhasDaColuna(framework::DatasetModel* modelo, const QString& campo, db::Dataset& lista);
 // Groups a grid by one of its columns (or stops grouping by it).
 void agrupaPor(framework::DatasetModel* modelo, const QString& campo, bool agrupa);
 

@@ -73,6 +73,34 @@ QString insumos();
 korva::db::UpdateObject updInsumos();
 QString tabelaPcpEncerramento();
 
+// Recomputing the order's inputs from the technical sheets: the whole order
+// (:id_tabela_pcp, :encerrando) or its open partial closing (also
+// :id_encerramento).
+QString calcFichaTecnicaConsumido();
+QString calcFichaTecnicaConsumParc();
+// Codes of the order's item products without a technical sheet (the sales
+// order item's sheet, else the product's) (:id_tabela_pcp).
+QString verificaFichaTecnica();
+// Whether the order makes the product (:id_tabela_pcp, :sequencial_produto);
+// whether it already has an input of the material for that product (also
+// :codigo_material; a missing product counts as 0).
+QString produtoNaOrdem();
+QString materialNaOrdem();
+// The consumption account of an input on the order's line
+// (:id_linha_producao, :P_CODIGO_MATERIAL).
+QString contaConsumoInsumo();
+// Whether production of a product made of the material was weighed for the
+// order (:id_tabela_pcp, :codigo_material).
+QString pesagemDoMaterial();
+// Writes over the stored rows an input line of the grid stands for, each
+// as it was read (:LINHAS, "id:version" pairs separated by commas): the
+// count of rows reached tells whether every one still was as read.
+QString excluiInsumos();
+QString alteraFlagsInsumos();
+// What the closing left without stock for this session
+// (:ID_TABELA_PCP, or every order when null).
+QString insumosSemEstoque();
+
 // Closing tab: automatic (:id_tabela_pcp), raw material consumed
 // (:id_tabela_pcp), output weight (:codigo_familia, :id_tabela_pcp) and
 // manual and yield rows (:id_tabela_pcp, :peso_saida, :codigo_familia).

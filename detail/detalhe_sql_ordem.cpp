@@ -311,14 +311,22 @@ QString blocoInsumos(Processo processo, const QString& chave, const QString& con
         "       it.codigo_almoxarifado_anterior, it.codigo_objeto_custo_anterior,\n"
         "       %1 as id_item_tabela_pcp_insumo, coalesce(it.insumo_rastreado, 0) as insumo_rastreado,\n"
         // Rows of several closings merged into one are no row of the table.
-        "       case when count(*) = 1 then max(cast(it.xmin as text)) end as versao_registro\n"
+        "       case when count(*) = 1 then max(cast(it.xmin as text)) end as versao_registro,\n"
+        // The stored rows behind the line, each with the version read, so
+        // that a change of a merged line reaches exactly those rows.
+        "       string_agg(concat(it.id_item_tabela_pcp_insumo, ':', it.xmin), ','\n"
+        "                  order by it.id_item_tabela_pcp_insumo) as linhas_insumo\n"
         "  from korva_pcp.item_tabela_pcp_insumo it\n"
         "  join korva_pcp.tabela_pcp tp on tp.id_tabela_pcp = it.id_tabela_pcp\n"
         "  join korva_mat.material m on m.codigo_material = it.codigo_material\n"
         "  left join korva_ven.produto p on p.sequencial_produto = it.sequencial_produto\n")
              .arg(chave);
     if (comProcesso)
-        s += QStringLiteral("  join korva_pcp.item_tabela_pcp i\n"
+        // One row per product and process of the order: two items of one
+        // product in one process must not count its inputs twice.
+        s += QStringLiteral("  join (select distinct x.id_tabela_pcp, x.sequencial_produto, x.id_processo\n"
+                            "          from korva_pcp.item_tabela_pcp x\n"
+                            "         where x.id_tabela_pcp = cast(:ID_TABELA_PCP as numeric)) i\n"
                             "    on i.id_tabela_pcp = it.id_tabela_pcp and i.sequencial_produto = it.sequencial_produto\n"
                             "  %1 korva_pcp.processo pc on pc.id_processo = i.id_processo\n")
                  .arg(processo == Processo::DoItem ? QStringLiteral("join") : QStringLiteral("left join"));

@@ -253,11 +253,5 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaAbas()
         if (campo.startsWith(QLatin1String("TURNO")))
             guardSlot([&] { cxGrid1DBBandedTableView1TurnoEditValueChanged(campo.mid(5).toInt()); });
     });
-    // The closing filters show the inputs of the closing chosen.
-    for (DBLookupComboBox* combo : {cmbSituacaoParcial, cmbEncerramentoProdConjunta})
-        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this] {
-            guardSlot([this] {
-                abreInsumos(Q_TabelaPcpEncerramento.fieldByName(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO")).asFloat());
-            });
-        });
+    ligaInsumos();
 }

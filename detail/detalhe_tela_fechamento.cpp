@@ -32,8 +32,15 @@ std::vector<GridColumn> colunasInsumos(bool agrupadas)
         produto.groupIndex = 1;
         c = {processo, produto};
     }
+    // The flags are set in the grid and go to the input at once.
+    const auto imediata = [](GridColumn g) {
+        g.readOnly = false;
+        g.postAtOnce = true;
+        return g;
+    };
     for (GridColumn g : {coluna("DESCRICAO_MATERIAL", "Descrição", 260), coluna("CODIGO_UNIDADE_MEDIDA", "Und", 40),
-                         coluna("DESCRICAO_ESPECIE", "Espécie", 80), caixa("DESCARTAR", "Descartar", 60), caixa("REQUISICAO", "Requisição", 60),
+                         imediata(coluna("ESPECIE", "Espécie", 80)), imediata(caixa("DESCARTAR", "Descartar", 60)),
+                         imediata(caixa("REQUISICAO", "Requisição", 60)),
                          caixa("INSUMO_RASTREADO", "Rastreado", 60),
                          coluna("CONSUMO_PREVISTO", "Consumo Previsto", 100, ",0.00000"),
                          coluna("CONSUMO_TEORICO", "Consumo Teórico", 100, ",0.00000"),
@@ -137,15 +144,38 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaAbaInsumos(bool conjunta)
     hs->addStretch(1);
     seletor->hide();
     auto* atualiza = botao(conjunta ? "b_AtualizaInsumosConjunto" : "b_AtualizaInsumos", "&Atualizar Insumos", "", aba);
-    auto* adiciona = botao(conjunta ? "b_adicionarInsumoConjunto" : "b_adicionarInsumo", "Inclui Item", "Inclui Item", aba);
-    auto* exclui = botao(conjunta ? "b_excluirInsumoConjunto" : "b_excluirInsumo", "Exclui Item", "Exclui Item", aba);
+    auto* painel = new QWidget(aba);
+    painel->setObjectName(QLatin1String(conjunta ? "PanelInsumosConjunto" : "PanelInsumos"));
+    auto* adiciona = botao(conjunta ? "b_adicionarInsumoConjunto" : "b_adicionarInsumo", "Inclui Item", "Inclui Item", painel);
+    auto* exclui = botao(conjunta ? "b_excluirInsumoConjunto" : "b_excluirInsumo", "Exclui Item", "Exclui Item", painel);
+    auto* botoes = new QHBoxLayout(painel);
+    botoes->setContentsMargins(0, 0, 0, 0);
+    botoes->addWidget(adiciona);
+    botoes->addWidget(exclui);
     auto* grade = agrupada(conjunta ? "cxGridInsumosConjunto" : "cxGridDBTableView1", DS_Insumos,
                            colunasInsumos(!conjunta), aba);
     coloreInsumos(grade);
+    // The requisition is a choice for inputs, not for packaging.
+    auto* modelo = grade->datasetModel();
+    modelo->setCellEditable([modelo](int row, int column) {
+        return modelo->column(column).fieldName != QLatin1String("REQUISICAO")
+               || modelo->value(row, modelo->columnOf(QStringLiteral("ESPECIE"))).toString() != QLatin1String("E");
+    });
+    auto* mensagem = new QLabel(aba);
+    mensagem->setObjectName(QLatin1String(conjunta ? "lblMensagemInsumosConjunto" : "lblMensagemInsumos"));
+    mensagem->setWordWrap(true);
+    mensagem->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    mensagem->hide();
+    auto* topo = new QHBoxLayout;
+    topo->setContentsMargins(0, 0, 0, 0);
+    topo->addWidget(atualiza);
+    topo->addWidget(painel);
+    topo->addStretch(1);
     auto* v = new QVBoxLayout(aba);
     v->addWidget(seletor);
-    v->addLayout(barra({atualiza, adiciona, exclui}));
+    v->addLayout(topo);
     v->addWidget(grade, 1);
+    v->addWidget(mensagem, 1);
     v->addWidget(legenda(aba));
     if (conjunta) {
         PanelEncerramentoProdConjunta = seletor;
@@ -154,6 +184,8 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaAbaInsumos(bool conjunta)
         b_adicionarInsumoConjunto = adiciona;
         b_excluirInsumoConjunto = exclui;
         cxGridInsumosConjunto = grade;
+        PanelInsumosConjunto = painel;
+        lblMensagemInsumosConjunto = mensagem;
     } else {
         PanelSituacaoParcial = seletor;
         cmbSituacaoParcial = combo;
@@ -161,6 +193,8 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaAbaInsumos(bool conjunta)
         b_adicionarInsumo = adiciona;
         b_excluirInsumo = exclui;
         cxGridDBTableView1 = grade;
+        PanelInsumos = painel;
+        lblMensagemInsumos = mensagem;
     }
     return aba;
 }

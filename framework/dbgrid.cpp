@@ -7,6 +7,7 @@
 #include "module/stylerepository.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -322,8 +323,20 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
+    const QVariantList choices = index.data(ChoicesRole).toList();
+    if (!choices.isEmpty()) {
+        auto* combo = new QComboBox(parent);
+        for (const QVariant& choice : choices)
+            combo->addItem(choice.toList().value(1).toString(), choice.toList().value(0));
+        // A choice is the edit: it goes to the record as soon as it is made.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<GridDelegate*>(this)->commitData(combo);
+            emit const_cast<GridDelegate*>(this)->closeEditor(combo);
+        });
+        return combo;
+    }
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     return editor;
@@ -332,11 +345,26 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::EditRole);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (db::displayText(combo->itemData(i), typeOfValue(combo->itemData(i)))
+                == db::displayText(value, typeOfValue(value)))
+                combo->setCurrentIndex(i);
+        return;
+    }
     static_cast<QLineEdit*>(editor)->setText(db::displayText(value, typeOfValue(value)));
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // Only a different choice edits the record.
+        if (combo->currentIndex() >= 0
+            && db::displayText(combo->currentData(), typeOfValue(combo->currentData()))
+                   != db::displayText(index.data(Qt::EditRole), typeOfValue(index.data(Qt::EditRole))))
+            model->setData(index, combo->currentData(), Qt::EditRole);
+        return;
+    }
     model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
 }
 

@@ -131,7 +131,14 @@ QString DatasetModel::displayText(int row, int column) const
     if (column < 0 || size_t(column) >= resolved_.size())
         return {};
     const Resolved& r = resolved_[size_t(column)];
-    return r.format.text(value(row, column), r.type);
+    const QVariant v = value(row, column);
+    const auto& choices = columns_[size_t(column)].choices;
+    if (!choices.empty()) {
+        for (const auto& [stored, text] : choices)
+            if (sameFieldValue(v, stored))
+                return text;
+    }
+    return r.format.text(v, r.type);
 }
 
 bool DatasetModel::isChecked(int row, int column) const
@@ -189,6 +196,14 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return colourData(row, column, role);
     case DatasetRowRole:
         return row;
+    case ChoicesRole: {
+        if (c.choices.empty())
+            return {};
+        QVariantList choices;
+        for (const auto& [stored, text] : c.choices)
+            choices << QVariant(QVariantList{stored, text});
+        return choices;
+    }
     default:
         return {};
     }

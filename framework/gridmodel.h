@@ -22,6 +22,7 @@ enum GridRole {
     DatasetRowRole = Qt::UserRole + 903,// cell: the dataset row, -1 for group rows
     GroupCountRole = Qt::UserRole + 904,// group row: rows below it
     GroupLevelRole = Qt::UserRole + 905,// group row: its level, from 0
+    ChoicesRole = Qt::UserRole + 906,   // cell: a lookup column's choices, [value, text] lists
 };
 
 // One column of a grid as a screen lays it out.
@@ -47,6 +48,9 @@ struct GridColumn {
     // A check box or edit of this column posts the record at once (the grid
     // editors' "immediate post").
     bool postAtOnce = false;
+    // A lookup column: the stored values it offers, each shown by its text;
+    // the cell shows the text of its value and is edited from a drop-down.
+    std::vector<std::pair<QVariant, QString>> choices;
 };
 
 // The colours a screen paints a cell with; invalid colours keep the grid's.
