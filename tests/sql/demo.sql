@@ -279,3 +279,44 @@ end
 $$;
 
 reset session authorization;
+
+-- Inputs: a line without a consumption account of its own finds one for
+-- every kind of input in the account table; some sheet items may be changed
+-- on the floor; on the hamburger line an open order has an open partial
+-- closing whose inputs were computed, and another open order has none.
+do $$
+begin
+    if not exists (select 1
+                     from korva_pcp.linha_producao l
+                    where l.ativa = 1 and l.codigo_conta_contabil_consumo is null
+                      and pkg_tabela_pcp.conta_contabil_insumo(3003, l.codigo_objeto_custo, l.codigo_empresa) is not null
+                      and pkg_tabela_pcp.conta_contabil_insumo(3111, l.codigo_objeto_custo, l.codigo_empresa) is not null) then
+        raise exception 'no active line without consumption account that the account table serves';
+    end if;
+    if not exists (select 1 from korva_pcp.ficha_tecnica_item fi where fi.permite_alteracao = 1)
+       or not exists (select 1 from korva_pcp.item_tabela_pcp_insumo i
+                       where i.origem = 'A' and i.permite_alteracao = 1) then
+        raise exception 'no sheet item, or no generated input, that may be changed on the floor';
+    end if;
+    if not exists (select 1
+                     from korva_pcp.tabela_pcp t
+                     join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao
+                     join korva_pcp.tabela_pcp_encerramento e on e.id_tabela_pcp = t.id_tabela_pcp
+                    where l.permite_fechar_op_elaboracao = 1 and t.situacao = 'A'
+                      and e.tipo_encerramento = 'E' and e.data_fechamento is null
+                      and exists (select 1 from korva_pcp.item_tabela_pcp_insumo i
+                                   where i.id_tabela_pcp_encerramento = e.id_tabela_pcp_encerramento
+                                     and i.origem = 'A' and i.consumo_previsto > 0)) then
+        raise exception 'no open order with an open partial closing and its inputs';
+    end if;
+    if not exists (select 1
+                     from korva_pcp.tabela_pcp t
+                     join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao
+                    where l.permite_fechar_op_elaboracao = 1 and t.situacao = 'A'
+                      and t.data_programacao = current_date
+                      and not exists (select 1 from korva_pcp.tabela_pcp_encerramento e
+                                       where e.id_tabela_pcp = t.id_tabela_pcp)) then
+        raise exception 'no open order of today without closing on a line that closes partially';
+    end if;
+end
+$$;
