@@ -3,6 +3,7 @@
 // filter of the tabs.
 #include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
 
+#include "db/connection.h"
 #include "db/dberror.h"
 #include "detail/detalhe_grades.h"
 #include "detail/detalhe_sql.h"
@@ -48,6 +49,26 @@ bool vazio(const korva::db::Field& f)
 bool zeroOuVazio(const korva::db::Field& f)
 {
     return vazio(f) || f.asFloat() == 0;
+}
+
+// Runs a write over the stored rows of a grid line: every one of them as
+// it was read, or none (another user changed or removed one meanwhile).
+void todasOuNenhuma(Dataset& escrita, const QString& linhas)
+{
+    korva::db::Connection& c = *escrita.connection();
+    const bool propria = !c.inTransaction();
+    if (propria)
+        c.startTransaction();
+    try {
+        if (escrita.execSql() != linhas.split(QLatin1Char(','), Qt::SkipEmptyParts).size())
+            throw korva::db::StaleRecord();
+        if (propria)
+            c.commit();
+    } catch (...) {
+        if (propria && c.inTransaction())
+            c.rollback();
+        throw;
+    }
 }
 
 } // namespace
@@ -289,14 +310,12 @@ void TF_ProgramacaoOrdemProducaoDetalhe::gravaFlagsMescladas()
     q.param(QStringLiteral("LINHAS")) = linhas;
     for (const char* campo : {"DESCARTAR", "ESPECIE", "REQUISICAO"})
         q.param(QLatin1String(campo)) = mudou(campo) ? f(campo).value() : QVariant();
-    const int esperadas = int(linhas.split(QLatin1Char(','), Qt::SkipEmptyParts).size());
-    const int gravadas = q.execSql();
     Q_Insumos.cancel();
-    if (gravadas != esperadas) {
-        // Someone changed or removed one of the rows since they were read:
-        // a single statement, so nothing of it stays.
+    try {
+        todasOuNenhuma(q, linhas);
+    } catch (...) {
         AtualizaMantendoPosicao(Q_Insumos);
-        throw korva::db::StaleRecord();
+        throw;
     }
     AtualizaMantendoPosicao(Q_Insumos);
     gradeInsumos()->expandAll();
@@ -336,11 +355,15 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_excluirInsumoClick()
     Dataset q(&connection(), QStringLiteral("Q_ExcluiInsumo"));
     q.setSql(sql::excluiInsumos());
     q.param(QStringLiteral("LINHAS")) = linhas;
-    const int excluidas = q.execSql();
+    try {
+        todasOuNenhuma(q, linhas);
+    } catch (...) {
+        reabre(Q_Insumos);
+        grade->expandAll();
+        throw;
+    }
     reabre(Q_Insumos);
     grade->expandAll();
-    if (excluidas != int(linhas.split(QLatin1Char(','), Qt::SkipEmptyParts).size()))
-        throw korva::db::StaleRecord();
 }
 
 // --- closing filter

@@ -155,6 +155,7 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaAbaInsumos(bool conjunta)
     auto* grade = agrupada(conjunta ? "cxGridInsumosConjunto" : "cxGridDBTableView1", DS_Insumos,
                            colunasInsumos(!conjunta), aba);
     coloreInsumos(grade);
+    grade->setMultiSelect(true);
     // The requisition is a choice for inputs, not for packaging.
     auto* modelo = grade->datasetModel();
     modelo->setCellEditable([modelo](int row, int column) {

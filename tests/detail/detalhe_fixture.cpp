@@ -262,7 +262,7 @@ QString DetalheTeste::abaAtual(const Detalhe& d)
     return d.PageControl1->currentWidget() ? d.PageControl1->currentWidget()->objectName() : QString();
 }
 
-void DetalheTeste::digitaESai(Detalhe& d, QLineEdit* campo, const QString& texto)
+void DetalheTeste::digitaESai(TF_DetailGrid5& d, QLineEdit* campo, const QString& texto)
 {
     QApplication::setActiveWindow(&d);
     campo->setFocus();

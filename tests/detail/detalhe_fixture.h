@@ -73,8 +73,8 @@ protected:
     // (the first of the planner's otherwise).
     TF_ProgramacaoOrdemProducao& abre(const QDate& dia = QDate(2024, 3, 15), double linha = 0);
     Detalhe& detalhe();
-    // The planner types into a field of the shown detail and leaves it.
-    static void digitaESai(Detalhe& d, QLineEdit* campo, const QString& texto);
+    // The planner types into a field of a shown record screen and leaves it.
+    static void digitaESai(TF_DetailGrid5& d, QLineEdit* campo, const QString& texto);
     // Opens the order in the detail (on its line's list); the body runs while
     // it is showing and leaves it with its edits dropped, unless it closed it.
     // aoAbrir queues what the showing itself asks.
