@@ -6,10 +6,12 @@
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "tests/detail/detalhe_fixture.h"
+#include "tests/spreadsheet/readers.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <set>
@@ -540,5 +542,68 @@ TEST_F(Insumos, ShortInputsListOnlyWhatThisSessionsClosingRecorded)
     EXPECT_EQ(semEstoque.Q_InsumosSemEstoque.fieldByName("DIFERENCA").asFloat(), 6);
     auto* modelo = semEstoque.cxGridInsumos->datasetModel();
     EXPECT_EQ(modelo->data(modelo->index(0, modelo->columnOf("QTDE")), Qt::DisplayRole).toString(), "10,00000");
+
+    // The list goes to a spreadsheet as shown.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("sem_estoque.xlsx");
+    roteiro.expectSaveFile("Exportar dados do grid", arquivo);
+    roteiro.expectMessage("Exportação do grid concluída.", korva::module::Ok);
+    semEstoque.btnExportarExcel->click();
+    roteiro.verify();
+    const auto planilha = readBack(arquivo);
+    ASSERT_EQ(planilha.rows.size(), 2u);
+    EXPECT_EQ(planilha.at(0, 4).value.toString(), "Requisitado");
+    EXPECT_EQ(planilha.at(1, 1).value.toString(), "SAL");
+    EXPECT_DOUBLE_EQ(planilha.at(1, 6).value.toDouble(), 6);
+
     EXPECT_FALSE(semEstoque.VerificaInsumosSemEstoque(o + 1));
+}
+
+TEST_F(Insumos, UnderJointProductionTheEditorLocksTheProductAndSavesWithout)
+{
+    const double o = ordem(linhaDeInsumos("producao_conjunta = 1"), "producao_conjunta = 1");
+    item(o);
+    const double sal = material("SAL");
+    altera(o, [&](Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbOutrosInsumosConjunto);
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheInsumos", [&](QDialog& f) {
+            auto& e = static_cast<TF_ProgramacaoOrdemProducaoDetalheInsumos&>(f);
+            EXPECT_FALSE(e.DBEditCodigoProduto->isEnabled());
+            EXPECT_FALSE(e.btnProduto->isEnabled());
+            digitaESai(e, e.DBEditCodigoMaterial, QString::number(sal, 'f', 0));
+            e.B_Grava->click();
+        });
+        d.b_adicionarInsumoConjunto->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select concat(origem, '/', coalesce(sequencial_produto, 0), '/', codigo_material)"
+                    " from korva_pcp.item_tabela_pcp_insumo where id_tabela_pcp = $1",
+                    o),
+              "M/0/" + n(sal));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(Insumos, TheKindIsChosenFromItsListAndShownByName)
+{
+    const double o = ordem(linhaDeInsumos());
+    item(o);
+    const double livre = insumo(o, "permite_alteracao = 1, especie = 'I', codigo_almoxarifado = 77");
+    altera(o, [&](Detalhe& d) {
+        naAbaDeInsumos(d);
+        auto* modelo = d.cxGridDBTableView1->datasetModel();
+        ASSERT_TRUE(d.Q_Insumos.locate("ID_ITEM_TABELA_PCP_INSUMO", {livre}));
+        const QModelIndex especie = modelo->index(d.Q_Insumos.currentRow(), modelo->columnOf("ESPECIE"));
+        EXPECT_EQ(modelo->data(especie, Qt::DisplayRole).toString(), "Insumo");
+        const QVariantList escolhas = modelo->data(especie, korva::framework::ChoicesRole).toList();
+        ASSERT_EQ(escolhas.size(), 2);
+        EXPECT_EQ(escolhas[0].toList().value(1).toString(), "Embalagem");
+        EXPECT_TRUE(modelo->setData(especie, QStringLiteral("E"), Qt::EditRole));
+        ASSERT_TRUE(d.Q_Insumos.locate("ID_ITEM_TABELA_PCP_INSUMO", {livre}));
+        EXPECT_EQ(modelo->data(modelo->index(d.Q_Insumos.currentRow(), modelo->columnOf("ESPECIE")), Qt::DisplayRole)
+                      .toString(),
+                  "Embalagem");
+    });
+    EXPECT_EQ(valor("select especie from korva_pcp.item_tabela_pcp_insumo where id_item_tabela_pcp_insumo = $1", livre),
+              "E");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
