@@ -1,5 +1,6 @@
 #include "bench/tela.h"
 
+#include "detail/detalhe_sql.h"
 #include "lookups/C_PesquisaGlobal5.h"
 #include "module/U_DataModule_Library.h"
 #include "module/dialogs.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
@@ -100,9 +102,14 @@ TF_ProgramacaoOrdemProducao& abreTela(PGconn* host)
 void fechaTela()
 {
     module::libExit();
+    // Deleting the screen deletes the windows it owns: the list is held by
+    // guarded pointers.
+    QList<QPointer<QWidget>> janelas;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao"))
-            delete w;
+        janelas << w;
+    for (const QPointer<QWidget>& w : janelas)
+        if (w && w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao"))
+            delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -238,12 +245,36 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
         tMover.push_back(cronometra([&] { tela.DBPlanner2ItemMove(chave, amanha); }));
         mover.sessao = estatisticas();
     }
+    // What follows every save of an item: the order's inputs recomputed
+    // from the technical sheets and listed again, on the order with most
+    // items.
+    ResultadoAcao insumos{QStringLiteral("Recomputing the inputs of the order with most items (atualizaInsumos)"), {}, {}, {}};
+    const std::string maior = valor(host, "select id_tabela_pcp from korva_pcp.item_tabela_pcp"
+                                          " group by id_tabela_pcp order by count(*) desc, id_tabela_pcp limit 1");
+    std::vector<double> tInsumos;
+    for (int i = 0; i < repeticoes && !maior.empty(); ++i) {
+        db::Dataset calculo(&tela.connection(), QStringLiteral("Q_CalculaInsumos"));
+        calculo.setSql(detail::sql::calcFichaTecnicaConsumido());
+        calculo.param(QStringLiteral("id_tabela_pcp")) = QString::fromStdString(maior).toDouble();
+        calculo.param(QStringLiteral("encerrando")) = 0.0;
+        db::Dataset lista(&tela.connection(), QStringLiteral("Q_Insumos"));
+        lista.setSql(detail::sql::insumos());
+        lista.param(QStringLiteral("ID_TABELA_PCP")) = QString::fromStdString(maior).toDouble();
+        lista.param(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO")) = 0.0;
+        zeraEstatisticas();
+        tInsumos.push_back(cronometra([&] {
+            calculo.execSql();
+            lista.open();
+        }));
+        insumos.sessao = estatisticas();
+    }
     fechaTela();
     valor(admin, "delete from korva_pcp.tabela_pcp where descricao like 'BANCADA %'");
     salvar.tempo = resume(tSalvar);
     mover.tempo = resume(tMover);
+    insumos.tempo = resume(tInsumos);
     salvar.mensagens = mover.mensagens = dialogos.mensagens;
-    return {salvar, mover};
+    return {salvar, mover, insumos};
 }
 
 namespace {

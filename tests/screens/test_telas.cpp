@@ -3,6 +3,9 @@
 // every line of the demo plant and every tab. With KORVA_SCREENS_DIR set the
 // pictures are kept there to be looked at; otherwise they go to a folder of
 // the run.
+#include "detail/U_ProgramacaoOrdemProducaoInsumosSemEstoque.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/dbcontrols.h"
 #include "module/janelas.h"
@@ -152,6 +155,23 @@ TEST_F(Telas, EveryScreenAndDialogFitsAnOfficeLaptopOnEveryLineAndTab)
     erro.show();
     confere(erro, QStringLiteral("erro"));
     erro.hide();
+
+    // The small dialogs of the detail.
+    TF_ProgramacaoOrdemProducaoDetalheTara tara;
+    tara.show();
+    confere(tara, QStringLiteral("tara"));
+    tara.hide();
+    korva::db::Connection& conexao = korva::module::dataModuleLibrary()->Database1.connection();
+    TF_ProgramacaoOrdemProducaoInsumosSemEstoque semEstoque(conexao);
+    semEstoque.VerificaInsumosSemEstoque();
+    semEstoque.show();
+    confere(semEstoque, QStringLiteral("insumos-sem-estoque"));
+    semEstoque.hide();
+    korva::db::Dataset insumos(&conexao, QStringLiteral("Q_Insumos"));
+    TF_ProgramacaoOrdemProducaoDetalheInsumos editor(insumos, {[] { return 0.0; }, [] { return false; }, {}, {}, {}});
+    editor.show();
+    confere(editor, QStringLiteral("insumo"));
+    editor.hide();
     EXPECT_GE(telas, 20);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
