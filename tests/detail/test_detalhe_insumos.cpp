@@ -607,3 +607,25 @@ TEST_F(Insumos, TheKindIsChosenFromItsListAndShownByName)
               "E");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+// Two items of one product in one process are one line of inputs, counted once.
+TEST_F(Insumos, TwoItemsOfOneProductInOneProcessDoNotCountItsInputsTwice)
+{
+    const double l = linhaDeInsumos();
+    const double processo = novaChave();
+    exec(admin.get(), "insert into korva_pcp.processo (id_processo, descricao) values ($1, 'Embalagem')", {n(processo)});
+    exec(admin.get(), "insert into korva_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia)"
+                      " values ($1, $2, 3)",
+         {n(l), n(processo)});
+    const double o = ordem(l);
+    item(o, "id_processo = " + n(processo));
+    item(o, "id_processo = " + n(processo));
+    insumo(o, "consumo_previsto = 5, consumo_teorico = 4, consumo_real = 3");
+    altera(o, [&](Detalhe& d) {
+        naAbaDeInsumos(d);
+        ASSERT_EQ(d.Q_Insumos.recordCount(), 1);
+        EXPECT_EQ(d.Q_Insumos.fieldByName("CONSUMO_PREVISTO").asFloat(), 5);
+        EXPECT_EQ(d.Q_Insumos.fieldByName("CONSUMO_REAL").asFloat(), 3);
+        EXPECT_EQ(d.Q_Insumos.fieldByName("PROCESSO").asString(), "3 - Embalagem");
+    });
+}
