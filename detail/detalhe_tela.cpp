@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 using namespace korva::framework;
+using korva::lookups::botaoPesquisa;
 using korva::module::guardSlot;
 
 namespace {
@@ -47,16 +48,6 @@ DBEdit* campo(DataSource* fonte, const char* nomeCampo, const char* nome, QWidge
     auto* e = new DBEdit(fonte, QLatin1String(nomeCampo), pai);
     e->setObjectName(QLatin1String(nome));
     return e;
-}
-
-// The small button beside a code field that opens its search.
-QToolButton* botaoPesquisa(const char* nome, QWidget* pai)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 QWidget* painel(const char* nome, QWidget* pai)

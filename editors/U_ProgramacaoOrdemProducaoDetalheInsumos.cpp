@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 using korva::db::Dataset;
+using korva::lookups::botaoPesquisa;
 using korva::framework::DBEdit;
 using korva::module::Dialogs;
 
@@ -35,15 +36,6 @@ DBEdit* exibe(korva::framework::DataSource* fonte, const char* campo, const char
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
     return e;
-}
-
-QToolButton* botaoPesquisa(const char* nome, QWidget* pai)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 } // namespace

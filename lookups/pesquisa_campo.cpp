@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QShortcut>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -84,6 +85,15 @@ void teclaPesquisa(QWidget& campo, QAbstractButton& botao)
 {
     auto* tecla = new QShortcut(QKeySequence(Qt::Key_F3), &campo, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(tecla, &QShortcut::activated, &botao, [&botao] { botao.click(); });
+}
+
+QToolButton* botaoPesquisa(const char* nome, QWidget* pai)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setText(QStringLiteral("..."));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 } // namespace korva::lookups

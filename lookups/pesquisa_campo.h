@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace korva::framework {
@@ -43,5 +44,9 @@ bool pesquisaCampo(QLineEdit& campo, const QString& consulta, const OpcoesPesqui
 
 // F3 in the field clicks its search button; a disabled button does nothing.
 void teclaPesquisa(QWidget& campo, QAbstractButton& botao);
+
+// The small "..." button beside a code field that opens its search. The
+// mouse or the field's F3 presses it, so it is no Tab stop of its own.
+QToolButton* botaoPesquisa(const char* nome, QWidget* pai);
 
 } // namespace korva::lookups
