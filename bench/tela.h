@@ -41,7 +41,8 @@ struct ResultadoAcao {
     db::Stats sessao;   // of the last repetition
     QStringList mensagens;
 };
-// Saving a new order and moving it on the planner, on the open screen.
+// Saving a new order and moving it on the planner, on the open screen, and
+// recomputing the inputs of the order with most items.
 std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes);
 
 struct ResultadoMemoria {
