@@ -1620,6 +1620,21 @@ select nextval('korva_pcp.sq_item_tabela_pcp'), s.*
      order by o.id, ip.ordem
   ) s;
 
+-- Araguaia plans the chuck of the forequarter deboning in two days by the
+-- share of the deboned meat it takes: 80 % of what the order's quarters
+-- yield of it (quarters × average weight of the family × yield of the
+-- product), the quantity the item editor computes from that share.
+update korva_pcp.item_tabela_pcp i
+   set percentual_desossa = 80,
+       quantidade_produzir = round(80 / 100.0 * (t.quantidade * f.peso_medio * p.rendimento_padrao / 100), 3)
+  from demo_op o, korva_pcp.tabela_pcp t, korva_pcp.familia f, korva_ven.produto p
+ where o.id_linha = 9 and o.slot = 2 and o.d = 2
+   and t.id_tabela_pcp = o.id
+   and f.id_familia = t.id_familia
+   and i.id_tabela_pcp = t.id_tabela_pcp
+   and p.sequencial_produto = i.sequencial_produto
+   and p.sequencial_produto = 22;
+
 -- Raw material of every order that consumes it.
 insert into korva_pcp.ordem_producao (
     id_ordem_producao, id_tabela_pcp, codigo_empresa, id_procedencia, quantidade, placa, data, situacao, usuario,
@@ -2033,6 +2048,27 @@ select distinct le.id_lote_entrada, op.id_lote_abate
   from korva_pcp.lote_entrada le
   join korva_pcp.ordem_producao op on op.id_tabela_pcp = le.id_tabela_pcp
  where op.id_lote_abate is not null;
+
+-- Today's Hilton deboning: the floor has booked what its pallets of
+-- striploin hold so far on the item, and has printed the internal labels
+-- of the tenderloin packs, which keep that item on the order.
+update korva_pcp.item_tabela_pcp i
+   set (quantidade_produzida, pecas_produzidas) =
+       (select sum(le.peso), sum(le.quantidade)
+          from korva_pcp.lote_entrada le
+         where le.id_item_tabela_pcp = i.id_item_tabela_pcp
+           and le.producao = 1 and le.cancelado = 0)
+  from demo_op o
+ where o.id_linha = 3 and o.slot = 1 and o.d = 0
+   and i.id_tabela_pcp = o.id
+   and i.sequencial_produto = 14;
+
+insert into korva_pcp.impressao_etiqueta_interna (id_item_tabela_pcp)
+select i.id_item_tabela_pcp
+  from demo_op o
+  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = o.id and i.sequencial_produto = 20
+ cross join generate_series(1, 3)
+ where o.id_linha = 3 and o.slot = 1 and o.d = 0;
 
 -- Deboning weighings of the quarters that entered the running and closed orders.
 insert into korva_pec.pesagem_desossa (

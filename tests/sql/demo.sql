@@ -163,6 +163,59 @@ begin
 end
 $$;
 
+-- Items the item rules have something to say about: one of an order still
+-- running, on a sales order, with production booked that its production
+-- lots account for; one whose internal labels were printed; one of a
+-- planned deboning order whose quantity is its share of what the order's
+-- quarters yield of the product.
+do $$
+begin
+    if not exists (select 1
+                     from korva_pcp.item_tabela_pcp i
+                     join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp
+                    where t.situacao = 'A' and t.descricao not like 'ESCALA %'
+                      and coalesce(nullif(t.id_ordem_venda, 0), i.id_ordem_venda) is not null
+                      and i.quantidade_produzida > 0 and i.quantidade_produzida < i.quantidade_produzir
+                      and (i.quantidade_produzida, i.pecas_produzidas)
+                          = (select sum(le.peso), sum(le.quantidade)
+                               from korva_pcp.lote_entrada le
+                              where le.id_item_tabela_pcp = i.id_item_tabela_pcp
+                                and le.producao = 1 and le.cancelado = 0)
+                      and (select count(*) from korva_pcp.lote_entrada le
+                            where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) >= 2) then
+        raise exception 'no item of a running order on a sales order with its production booked from its lots';
+    end if;
+    if not exists (select 1
+                     from korva_pcp.impressao_etiqueta_interna e
+                     join korva_pcp.item_tabela_pcp i on i.id_item_tabela_pcp = e.id_item_tabela_pcp
+                     join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp
+                    where t.situacao = 'A' and i.id_layout_etq_interna is not null) then
+        raise exception 'no item of an open order with a printed internal label';
+    end if;
+    if exists (select 1 from korva_pcp.impressao_etiqueta_interna e
+                where not exists (select 1 from korva_pcp.item_tabela_pcp i
+                                   where i.id_item_tabela_pcp = e.id_item_tabela_pcp)) then
+        raise exception 'a printed internal label of no item';
+    end if;
+    if not exists (select 1
+                     from korva_pcp.item_tabela_pcp i
+                     join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp
+                     join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao
+                     join korva_pcp.familia f on f.id_familia = t.id_familia
+                     join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto
+                    where l.tipo_processo = 'D' and t.situacao = 'A' and coalesce(t.liberado, 0) = 0
+                      and t.data_programacao > current_date
+                      and i.percentual_desossa > 0 and p.rendimento_padrao > 0
+                      and i.quantidade_produzir
+                          = round(i.percentual_desossa / 100 * (t.quantidade * f.peso_medio * p.rendimento_padrao / 100), 3)
+                      and exists (select 1 from korva_pcp.item_tabela_pcp_insumo ins
+                                   where ins.id_tabela_pcp = t.id_tabela_pcp
+                                     and ins.sequencial_produto = i.sequencial_produto)) then
+        raise exception 'no item of a planned deboning order programmed by its share of the deboning';
+    end if;
+end
+$$;
+
 -- A mother order groups orders of its line, date and family.
 do $$
 begin
