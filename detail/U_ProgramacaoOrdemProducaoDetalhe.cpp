@@ -113,6 +113,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaDatasets()
         *fonte = new DataSource(dataset, this);
 
     Q_Linha.events.afterOpen = [this](Dataset&) { Q_LinhaAfterOpen(); };
+    ligaItens();
     // The items follow the sales orders of the order's company only when the
     // company says so.
     Q_ItemTabelaPCP.events.beforeOpen = [this](Dataset& itens) {

@@ -149,6 +149,15 @@ public:
     // then is shown, never written into an existing order.
     bool exibindo_ = false;
     int distribuiProducaoOrdemVenda = 0;
+    // An item as it was when its last edit began, and whether the item being
+    // posted is new; the sales order it makes for and that order's company.
+    QVariant quantidade_anterior;
+    QString Registro_Rotulo_Anterior;
+    QString codigo_produto_anterior;
+    QVariant id_ordem_venda_anterior;
+    bool inserindo = false;
+    double vIdOrdemVenda = 0;
+    QString vEmpresaOrdemVenda;
 
     // --- operations other screens call
     // One shift flag ("TURNO1".."TURNO4") of every item and raw-material line
@@ -164,6 +173,12 @@ public:
     // an input of the material for that product (no product counts as 0).
     bool verificaProdutoExisteFicha(const QVariant& sequencialProduto, double idFicha);
     bool verificaMaterialExisteFicha(const QVariant& sequencialProduto, double idFicha, const QVariant& codigoMaterial);
+    // How much of its sales order the current item takes ("Programado") and
+    // what is left ("A Programar"), counting the item as it is now.
+    void AtualizaValoresItem();
+    // The item quantities against the sales order's slaughter destination:
+    // the current item against sales order p, or every item when p is 0.
+    void validaDestinoOP(double pIdOrdemVenda);
 
     // --- what the header allows
     void HabilitaBotoes();
@@ -267,6 +282,14 @@ private:
     void reabre(korva::db::Dataset& dataset);
     void abreMateriaPrima(bool sobra);
     void abreInsumos(double encerramento);
+    // The items' dataset events.
+    korva::db::Field item(const char* campo);
+    void ligaItens();
+    void Q_ItemTabelaPCPAfterOpen();
+    void Q_ItemTabelaPCPBeforeEdit();
+    void Q_ItemTabelaPCPBeforeInsert();
+    void Q_ItemTabelaPCPAfterPost();
+    void Q_ItemTabelaPCPAfterDelete();
     // The inputs' dataset events and what the tabs share.
     void Q_InsumosAfterInsert();
     void Q_InsumosBeforePost();

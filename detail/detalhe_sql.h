@@ -73,6 +73,18 @@ QString insumos();
 korva::db::UpdateObject updInsumos();
 QString tabelaPcpEncerramento();
 
+// What a sales order (:id_ordem_venda) already takes of a product
+// (:codigo_produto) and what it asks for: distributed per company
+// (:distribui_producao_encomendada 1, :codigo_empresa) or in total.
+QString alocacaoItem();
+// The sales order's company and whether that company distributes what is
+// made to order (:id_ordem_venda).
+QString empresaOrdemVenda();
+// The lot-controlled slaughter destination of a sales order (:id_ordem_venda).
+QString destinoAbateLote();
+// The change of an item's label registration, in the audit log.
+QString auditaRegistroRotulo();
+
 // Recomputing the order's inputs from the technical sheets: the whole order
 // (:id_tabela_pcp, :encerrando) or its open partial closing (also
 // :id_encerramento).

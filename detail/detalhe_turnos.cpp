@@ -2,6 +2,7 @@
 // write that keeps items and raw material on the order's shifts.
 #include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
 
+#include "db/connection.h"
 #include "detail/detalhe_grades.h"
 #include "detail/detalhe_sql.h"
 #include "framework/dbcontrols.h"
@@ -82,9 +83,22 @@ void TF_ProgramacaoOrdemProducaoDetalhe::cxGrid1DBBandedTableView1TurnoEditValue
         Q_ItemTabelaPCP.fieldByName(QStringLiteral("TURNO%1").arg(turno)).setValue(0.0);
         korva::module::abortSilently();
     }
-    if (Q_ItemTabelaPCP.state() == DatasetState::Edit)
-        Q_ItemTabelaPCP.post();
-    Q_ItemTabelaPCP.applyUpdates();
-    Q_ItemTabelaPCP.commitUpdates();
+    // The item, its order and its inputs change together or not at all.
+    auto& c = connection();
+    const bool propria = !c.inTransaction();
+    if (propria)
+        c.startTransaction();
+    try {
+        if (Q_ItemTabelaPCP.state() == DatasetState::Edit)
+            Q_ItemTabelaPCP.post();
+        Q_ItemTabelaPCP.applyUpdates();
+        Q_ItemTabelaPCP.commitUpdates();
+        if (propria)
+            c.commit();
+    } catch (...) {
+        if (propria && c.inTransaction())
+            c.rollback();
+        throw;
+    }
     Q_ItemTabelaPCP.edit();
 }

@@ -1,0 +1,174 @@
+// The order's items as a dataset: what an item was before a change, how
+// much of its sales order it takes, its slaughter destination's limit, and
+// what goes with every item saved or deleted (the header, the inputs, the
+// audit of a label registration), all in the item's own transaction.
+#include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
+
+#include "db/connection.h"
+#include "detail/detalhe_sql.h"
+#include "framework/dbgrid.h"
+#include "module/dialogs.h"
+#include "module/errors.h"
+#include "module/rotinas.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+
+using korva::db::Dataset;
+using korva::db::DatasetState;
+namespace sql = korva::detail::sql;
+
+namespace {
+
+void erro(const QString& texto)
+{
+    korva::module::Dialogs::current().messageDlg(texto, korva::module::MsgType::Error, korva::module::Ok);
+    korva::module::abortSilently();
+}
+
+} // namespace
+
+korva::db::Field TF_ProgramacaoOrdemProducaoDetalhe::item(const char* campo)
+{
+    return Q_ItemTabelaPCP.fieldByName(QLatin1String(campo));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::ligaItens()
+{
+    Q_ItemTabelaPCP.events.afterOpen = [this](Dataset&) { Q_ItemTabelaPCPAfterOpen(); };
+    Q_ItemTabelaPCP.events.beforeEdit = [this](Dataset&) { Q_ItemTabelaPCPBeforeEdit(); };
+    Q_ItemTabelaPCP.events.beforeInsert = [this](Dataset&) { Q_ItemTabelaPCPBeforeInsert(); };
+    Q_ItemTabelaPCP.events.afterPost = [this](Dataset&) { Q_ItemTabelaPCPAfterPost(); };
+    Q_ItemTabelaPCP.events.afterDelete = [this](Dataset&) { Q_ItemTabelaPCPAfterDelete(); };
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPAfterOpen()
+{
+    inserindo = false;
+    cxGrid1DBBandedTableView1->expandAll();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPBeforeEdit()
+{
+    // As the database holds the item: editing again after a refused save
+    // still compares with what is stored, not with the refused values.
+    quantidade_anterior = item("QUANTIDADE_PRODUZIR").oldValue();
+    Registro_Rotulo_Anterior = item("REGISTRO_ROTULO").oldValue().toString();
+    codigo_produto_anterior = item("CODIGO_PRODUTO").oldValue().toString();
+    id_ordem_venda_anterior = item("ID_ORDEM_VENDA").oldValue();
+    inserindo = false;
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPBeforeInsert()
+{
+    quantidade_anterior = QVariant();
+    Registro_Rotulo_Anterior.clear();
+    codigo_produto_anterior.clear();
+    id_ordem_venda_anterior = QVariant();
+    inserindo = true;
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaValoresItem()
+{
+    const double daOrdem = cab("ID_ORDEM_VENDA").asFloat();
+    vIdOrdemVenda = daOrdem != 0 ? daOrdem : item("ID_ORDEM_VENDA").asFloat();
+    distribuiProducaoOrdemVenda = 0;
+    if (vIdOrdemVenda != 0) {
+        Dataset empresa(&connection(), QStringLiteral("Q_EmpresaOrdemVenda"));
+        empresa.setSql(sql::empresaOrdemVenda());
+        empresa.param(QStringLiteral("id_ordem_venda")) = vIdOrdemVenda;
+        empresa.open();
+        vEmpresaOrdemVenda = empresa.isEmpty() ? QString() : empresa.field(0).asString();
+        distribuiProducaoOrdemVenda = empresa.isEmpty() ? 0 : empresa.field(1).asInteger();
+    }
+    if (vIdOrdemVenda == 0) {
+        item("TOTAL_ALOCADO").setValue(0.0);
+        item("SALDO_CONTRATO").setValue(0.0);
+        return;
+    }
+    auto& linha = programacao_.Q_Empresa;
+    Dataset alocacao(&connection(), QStringLiteral("Q_AlocacaoItem"));
+    alocacao.setSql(sql::alocacaoItem());
+    alocacao.param(QStringLiteral("id_ordem_venda")) = vIdOrdemVenda;
+    alocacao.param(QStringLiteral("codigo_produto")) = item("CODIGO_PRODUTO").asString();
+    alocacao.param(QStringLiteral("distribui_producao_encomendada")) = double(distribuiProducaoOrdemVenda);
+    alocacao.param(QStringLiteral("codigo_empresa")) =
+        distribuiProducaoOrdemVenda == 1 && linha.active() && !linha.isEmpty()
+            ? linha.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()
+            : 0.0;
+    alocacao.open();
+    const double alocado = alocacao.isEmpty() ? 0 : alocacao.field(0).asFloat();
+    const double alocar = alocacao.isEmpty() ? 0 : alocacao.field(1).asFloat();
+    const double quantidade = item("QUANTIDADE_PRODUZIR").asFloat();
+    // The stored total holds the item's quantity from before the change only
+    // when it was already counted there: same sales order, same product.
+    const bool outraOrdem = item("ID_ORDEM_VENDA").value() != id_ordem_venda_anterior;
+    const bool outroProduto = item("CODIGO_PRODUTO").asString() != codigo_produto_anterior;
+    const double total = inserindo || outraOrdem || outroProduto
+                             ? alocado + quantidade
+                             : alocado - quantidade_anterior.toDouble() + quantidade;
+    item("TOTAL_ALOCADO").setValue(total);
+    item("SALDO_CONTRATO").setValue(alocar - total);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::validaDestinoOP(double pIdOrdemVenda)
+{
+    reabre(Q_Parametros);
+    if (!Q_ItemTabelaPCP.active())
+        Q_ItemTabelaPCP.open();
+    const auto confere = [this](double ordemVenda) {
+        Dataset destino(&connection(), QStringLiteral("Q_DestinoAbate"));
+        destino.setSql(sql::destinoAbateLote());
+        destino.param(QStringLiteral("id_ordem_venda")) = ordemVenda;
+        destino.open();
+        if (destino.isEmpty())
+            return;
+        if (item("TIPO_UNIDADE_MEDIDA").asString() != QLatin1String("P"))
+            erro(QStringLiteral("Para esse Destino da Ordem de Venda, é necessário informar a quantidade a produzir por KG"));
+        if (item("QUANTIDADE_PRODUZIR").asFloat() > destino.field(0).asFloat())
+            erro(QStringLiteral(
+                "Atenção! A Quantidade a Produzir não pode ser maior que a quantidade do Destino da Ordem de Venda!"));
+    };
+    if (pIdOrdemVenda != 0) {
+        confere(pIdOrdemVenda);
+        return;
+    }
+    const auto marca = Q_ItemTabelaPCP.bookmark();
+    for (Q_ItemTabelaPCP.first(); !Q_ItemTabelaPCP.eof(); Q_ItemTabelaPCP.next())
+        if (item("ID_ORDEM_VENDA").asFloat() != 0)
+            confere(item("ID_ORDEM_VENDA").asFloat());
+    Q_ItemTabelaPCP.gotoBookmark(marca);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPAfterPost()
+{
+    // Applied here, counted as written only when the save's transaction
+    // commits: a later failure leaves the item pending, as the grid shows it.
+    Q_ItemTabelaPCP.applyUpdates();
+    Q_ItemTabelaPCP.commitUpdates();
+    // The order goes with its item, in the same transaction.
+    if (!cabecalhoEditando())
+        cabecalho().edit();
+    cabecalho().post();
+    cabecalho().edit();
+    atualizaInsumos(0);
+    const QString registro = item("REGISTRO_ROTULO").asString();
+    if (!Registro_Rotulo_Anterior.isEmpty() && Registro_Rotulo_Anterior != registro) {
+        const QVariant ativa = korva::module::LeConfiguracao(connection(), QStringLiteral("ativa_log_auditoria"));
+        if (!ativa.isNull() && ativa.toDouble() == 0) {
+            Dataset log(&connection(), QStringLiteral("Q_LogRegistroRotulo"));
+            log.setSql(sql::auditaRegistroRotulo());
+            log.param(QStringLiteral("observacao")) = QStringLiteral("Ordem de Produção: ") + cab("ID_TABELA_PCP").asString()
+                                                      + QStringLiteral("; Produto: ") + item("CODIGO_PRODUTO").asString()
+                                                      + QStringLiteral(" - ") + item("NOME_PRODUTO").asString();
+            log.param(QStringLiteral("valor_anterior")) = Registro_Rotulo_Anterior;
+            log.param(QStringLiteral("valor_atual")) = registro;
+            log.execSql();
+        }
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPAfterDelete()
+{
+    Q_ItemTabelaPCP.applyUpdates();
+    Q_ItemTabelaPCP.commitUpdates();
+    atualizaInsumos(0);
+}
