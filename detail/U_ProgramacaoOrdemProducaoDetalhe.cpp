@@ -3,6 +3,7 @@
 #include "detail/detalhe_instalacao.h"
 #include "detail/detalhe_sql.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "framework/dataaware.h"
 #include "framework/dbcontrols.h"
 #include "module/rotinas.h"
@@ -113,7 +114,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaDatasets()
         *fonte = new DataSource(dataset, this);
 
     Q_Linha.events.afterOpen = [this](Dataset&) { Q_LinhaAfterOpen(); };
-    ligaItens();
     // The items follow the sales orders of the order's company only when the
     // company says so.
     Q_ItemTabelaPCP.events.beforeOpen = [this](Dataset& itens) {

@@ -16,6 +16,7 @@ class QTabWidget;
 class QToolButton;
 class TF_ProgramacaoOrdemProducao;
 class TF_ProgramacaoOrdemProducaoDetalheInsumos;
+class TF_ProgramacaoOrdemProducaoDetalheItem;
 
 namespace korva::framework {
 class DBCheckBox;
@@ -179,6 +180,11 @@ public:
     // The item quantities against the sales order's slaughter destination:
     // the current item against sales order p, or every item when p is 0.
     void validaDestinoOP(double pIdOrdemVenda);
+    // One more than the highest production priority of the product among
+    // the order's other items; 1 when none has one.
+    int geraPrioridadeProducao(const QVariant& sequencialProduto, const QVariant& idItemTabelaPcp, double idTabelaPcp);
+    // The item editor, made with the first item added or changed.
+    TF_ProgramacaoOrdemProducaoDetalheItem& editorItem();
 
     // --- what the header allows
     void HabilitaBotoes();
@@ -213,6 +219,11 @@ public slots:
     void chkTurnoClick(int turno);
     // A shift cell of the items grid.
     void cxGrid1DBBandedTableView1TurnoEditValueChanged(int turno);
+    // The items tab.
+    void b_addItemClick();
+    void b_modificaItemClick();
+    void b_excluiItemClick();
+    void btnAlterarTaraClick();
     // The inputs tabs.
     void b_AtualizaInsumosClick();
     void b_adicionarInsumoClick();
@@ -290,6 +301,10 @@ private:
     void Q_ItemTabelaPCPBeforeInsert();
     void Q_ItemTabelaPCPAfterPost();
     void Q_ItemTabelaPCPAfterDelete();
+    void Q_ItemTabelaPCPAfterInsert();
+    // A raw-material line without slaughter lot, on orders whose labels need
+    // one: refused, or offered for correction; true when the item may go on.
+    bool ValidaLoteAbateMateriaPrima();
     // The inputs' dataset events and what the tabs share.
     void Q_InsumosAfterInsert();
     void Q_InsumosBeforePost();
@@ -313,4 +328,5 @@ private:
 
     TF_ProgramacaoOrdemProducao& programacao_;
     std::unique_ptr<TF_ProgramacaoOrdemProducaoDetalheInsumos> editorInsumos_;
+    std::unique_ptr<TF_ProgramacaoOrdemProducaoDetalheItem> editorItem_;
 };

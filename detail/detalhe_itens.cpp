@@ -12,6 +12,8 @@
 #include "module/rotinas.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
+#include <QToolButton>
+
 using korva::db::Dataset;
 using korva::db::DatasetState;
 namespace sql = korva::detail::sql;
@@ -38,6 +40,15 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaItens()
     Q_ItemTabelaPCP.events.beforeInsert = [this](Dataset&) { Q_ItemTabelaPCPBeforeInsert(); };
     Q_ItemTabelaPCP.events.afterPost = [this](Dataset&) { Q_ItemTabelaPCPAfterPost(); };
     Q_ItemTabelaPCP.events.afterDelete = [this](Dataset&) { Q_ItemTabelaPCPAfterDelete(); };
+    Q_ItemTabelaPCP.events.afterInsert = [this](Dataset&) { Q_ItemTabelaPCPAfterInsert(); };
+    const std::pair<QToolButton*, void (TF_ProgramacaoOrdemProducaoDetalhe::*)()> botoes[] = {
+        {b_addItem, &TF_ProgramacaoOrdemProducaoDetalhe::b_addItemClick},
+        {b_modificaItem, &TF_ProgramacaoOrdemProducaoDetalhe::b_modificaItemClick},
+        {b_excluiItem, &TF_ProgramacaoOrdemProducaoDetalhe::b_excluiItemClick},
+        {btnAlterarTara, &TF_ProgramacaoOrdemProducaoDetalhe::btnAlterarTaraClick}};
+    for (const auto& [botao, acao] : botoes)
+        connect(botao, &QToolButton::clicked, this,
+                [this, acao] { korva::module::guardSlot([this, acao] { (this->*acao)(); }); });
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPAfterOpen()

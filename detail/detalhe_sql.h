@@ -85,6 +85,23 @@ QString destinoAbateLote();
 // The change of an item's label registration, in the audit log.
 QString auditaRegistroRotulo();
 
+// The order's newest item, to copy into a new one (:id_tabela_pcp).
+QString verificaItem();
+// The next production priority of a product in an order
+// (:id_tabela_pcp, :sequencial_produto, :id_item_tabela_pcp).
+QString prioridadeProducao();
+// Whether some raw-material line of the order has a slaughter lot
+// (:id_tabela_pcp); whether one line has (:id_ordem_producao).
+QString loteAbateDaOrdem();
+QString loteAbateDaLinha();
+// The items listed under key 99 of the session's IN list: whether one has a
+// printed internal label; deleting them with the manual inputs of their
+// products.
+QString etiquetaInternaImpressa();
+QString excluiItens();
+// A box tare into one item (:TARA_ORDEM_PRODUCAO, :ID_ITEM_TABELA_PCP).
+QString alteraTara();
+
 // Recomputing the order's inputs from the technical sheets: the whole order
 // (:id_tabela_pcp, :encerrando) or its open partial closing (also
 // :id_encerramento).

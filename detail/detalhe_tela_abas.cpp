@@ -253,5 +253,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaAbas()
         if (campo.startsWith(QLatin1String("TURNO")))
             guardSlot([&] { cxGrid1DBBandedTableView1TurnoEditValueChanged(campo.mid(5).toInt()); });
     });
+    ligaItens();
     ligaInsumos();
 }

@@ -3,10 +3,17 @@
 // with its order, its inputs and the audit of its label registration in one
 // transaction.
 #include "db/transaction.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheTara.h"
+#include "framework/numedit.h"
 #include "framework/dbgrid.h"
 #include "tests/detail/detalhe_fixture.h"
 
+#include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
 
 using namespace korva::test;
 using korva::module::MsgType;
@@ -196,4 +203,232 @@ end $$)");
                     " and observacao like 'Ordem de Produção: ' || $1 || '%'",
                     o),
               "SIF 1>SIF 2");
+}
+
+namespace {
+
+// Every item row of the items grid selected, as a click with Shift would.
+void selecionaItens(TF_ProgramacaoOrdemProducaoDetalhe& d, const std::vector<double>& chaves)
+{
+    auto* grade = d.cxGrid1DBBandedTableView1;
+    grade->expandAll();
+    grade->clearSelection();
+    QItemSelection escolhidas;
+    const int chave = d.Q_ItemTabelaPCP.fieldIndex("ID_ITEM_TABELA_PCP");
+    const auto percorre = [&](const QModelIndex& pai, auto&& self) -> void {
+        for (int r = 0; r < grade->model()->rowCount(pai); ++r) {
+            const QModelIndex i = grade->model()->index(r, 0, pai);
+            const int linha = i.data(korva::framework::DatasetRowRole).toInt();
+            if (grade->model()->hasChildren(i))
+                self(i, self);
+            else if (std::count(chaves.begin(), chaves.end(), d.Q_ItemTabelaPCP.value(linha, chave).toDouble()))
+                escolhidas.select(i, i);
+        }
+    };
+    percorre(QModelIndex(), percorre);
+    grade->selectionModel()->select(escolhidas, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+// A new item through "Inclui Item": it copies the order's newest item,
+// takes the next priority of its product and the pieces the line asks for,
+// and lands with its inputs; an insert by any other way is dropped.
+TEST_F(Itens, ANewItemCopiesTheNewestOneTakesTheNextPriorityAndIsSaved)
+{
+    const double l = linha("D", "informar_qtde_pecas = 0");
+    const double o = ordem(l);
+    materiaPrima(o);
+    item(o, "prioridade_producao = 1");
+    const double ultimo = item(o, "prioridade_producao = 2, quantidade_produzir = 40");
+    altera(o, [&](Detalhe& d) {
+        korva::module::guardSlot([&] { d.Q_ItemTabelaPCP.append(); });
+        EXPECT_EQ(d.Q_ItemTabelaPCP.state(), korva::db::DatasetState::Browse) << "only the add button inserts";
+
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheItem", [&](QDialog& f) {
+            auto& e = static_cast<TF_DetailGrid5&>(f);
+            auto& q = d.Q_ItemTabelaPCP;
+            EXPECT_EQ(q.fieldByName("SEQUENCIAL_PRODUTO").asFloat(), produtoDoItem(ultimo));
+            EXPECT_EQ(q.fieldByName("PRIORIDADE_PRODUCAO").asInteger(), 3);
+            EXPECT_EQ(q.fieldByName("QTD_MINIMA_PECAS").asInteger(), 1);
+            EXPECT_EQ(q.fieldByName("QTD_MAXIMA_PECAS").asInteger(), 1);
+            EXPECT_EQ(q.fieldByName("SITUACAO").asString(), "A");
+            EXPECT_EQ(q.fieldByName("TIPO_UNIDADE_MEDIDA").asString(), "P");
+            q.fieldByName("QUANTIDADE_PRODUZIR").setValue(25.0);
+            e.B_Grava->click();
+        });
+        d.b_addItem->click();
+        roteiro.verify();
+        EXPECT_EQ(d.Q_ItemTabelaPCP.recordCount(), 3);
+    });
+    EXPECT_EQ(valor("select string_agg(concat(prioridade_producao, ':', quantidade_produzir), ',' order by"
+                    " prioridade_producao) from korva_pcp.item_tabela_pcp where id_tabela_pcp = $1",
+                    o),
+              "1:100,2:40,3:25");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(Itens, TheFirstItemOfAnOrderStartsEmptyAndALineCountingPiecesLeavesThemOpen)
+{
+    const double o = ordem(linha("D", "informar_qtde_pecas = 1"));
+    materiaPrima(o);
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheItem", [&](QDialog& f) {
+            auto& q = d.Q_ItemTabelaPCP;
+            EXPECT_TRUE(q.fieldByName("SEQUENCIAL_PRODUTO").isNull());
+            EXPECT_TRUE(q.fieldByName("ID_PARAMETRO_LOTE").isNull());
+            EXPECT_EQ(q.fieldByName("QTD_MINIMA_PECAS").asInteger(), 0);
+            EXPECT_EQ(q.fieldByName("QTD_MAXIMA_PECAS").asFloat(), 999999999);
+            roteiro.expectMessage("Dados alterados. Deseja gravar o registro?", korva::module::No);
+            f.reject();
+        });
+        d.b_addItem->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select count(*) from korva_pcp.item_tabela_pcp where id_tabela_pcp = $1", o), "0");
+}
+
+// Deleting the selected items: produced ones stay, the others go with the
+// manual inputs of the products that leave the order; a printed internal
+// label refuses all.
+TEST_F(Itens, DeletingKeepsProducedItemsAndTheInputsOfProductsStillMade)
+{
+    const double o = ordem(linha("D"));
+    const double produzido = item(o);
+    const double a = item(o);
+    const double b = item(o);
+    exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp,"
+                      " sequencial_produto, producao, peso) values (nextval('public.fixture_key'), $1, $2, $3, 1, 12)",
+         {n(o), n(produzido), n(produtoDoItem(produzido))});
+    const double manual = insumo(o, "origem = 'M'");
+    const double gerado = insumo(o);
+    const auto existe = [&](const char* tabela, const char* chave, double k) {
+        return valor(std::string("select count(*) from ") + tabela + " where " + chave + " = $1", k);
+    };
+    altera(o, [&](Detalhe& d) {
+        selecionaItens(d, {produzido, a, b});
+        roteiro.expectMessage("Deseja excluir o(s) registro(s) selecionado(s)?", korva::module::Yes);
+        roteiro.expectMessage(" Algum(ns) item(ns) não foram excluído(s), pois já estão produzidos.!",
+                              MsgType::Information, korva::module::Ok, korva::module::Ok);
+        d.b_excluiItem->click();
+        roteiro.verify();
+        EXPECT_EQ(d.Q_ItemTabelaPCP.recordCount(), 1);
+
+        selecionaItens(d, {produzido});
+        roteiro.expectMessage("Deseja excluir o(s) registro(s) selecionado(s)?", korva::module::Yes);
+        roteiro.expectMessage(" Exclusão não permitida, item já produzido!", MsgType::Information, korva::module::Ok,
+                              korva::module::Ok);
+        d.b_excluiItem->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp", "id_item_tabela_pcp", produzido), "1");
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp", "id_item_tabela_pcp", a), "0");
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp", "id_item_tabela_pcp", b), "0");
+    // The product is still made by the produced item: its manual input stays.
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp_insumo", "id_item_tabela_pcp_insumo", manual), "1");
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp_insumo", "id_item_tabela_pcp_insumo", gerado), "1");
+
+    // Once the product leaves the order its manual inputs go, the generated stay.
+    const double o2 = ordem(linha("D"));
+    const double unico = item(o2);
+    const double manual2 = insumo(o2, "origem = 'M'");
+    const double gerado2 = insumo(o2);
+    const double rotulado = item(ordem(linha("D")));
+    exec(admin.get(), "insert into korva_pcp.impressao_etiqueta_interna (id_item_tabela_pcp) values ($1)", {n(rotulado)});
+    altera(o2, [&](Detalhe& d) {
+        selecionaItens(d, {unico});
+        roteiro.expectMessage("Deseja excluir o(s) registro(s) selecionado(s)?", korva::module::Yes);
+        d.b_excluiItem->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp_insumo", "id_item_tabela_pcp_insumo", manual2), "0");
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp_insumo", "id_item_tabela_pcp_insumo", gerado2), "1");
+    altera(std::stod(valor("select id_tabela_pcp from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = $1", rotulado)),
+           [&](Detalhe& d) {
+               selecionaItens(d, {rotulado});
+               roteiro.expectMessage("Deseja excluir o(s) registro(s) selecionado(s)?", korva::module::Yes);
+               roteiro.expectMessage(" Exclusão não permitida, existem etiquetas internas impressas!",
+                                     MsgType::Information, korva::module::Ok, korva::module::Ok);
+               d.b_excluiItem->click();
+               roteiro.verify();
+           });
+    EXPECT_EQ(existe("korva_pcp.item_tabela_pcp", "id_item_tabela_pcp", rotulado), "1");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// The box tare of the selected items: set, or cleared; an item the database
+// refuses is reported and the others still change.
+TEST_F(Itens, TheBoxTareGoesToEverySelectedItemAndOneFailureStopsNoOther)
+{
+    const double o = ordem(linha("D"));
+    const double a = item(o, "tara_ordem_producao = 1");
+    const double b = item(o, "tara_ordem_producao = 1");
+    const double c = item(o, "tara_ordem_producao = 1");
+    const auto taras = [&] {
+        return valor("select string_agg(coalesce(tara_ordem_producao::text, '-'), ',' order by id_item_tabela_pcp)"
+                     " from korva_pcp.item_tabela_pcp where id_tabela_pcp = $1",
+                     o);
+    };
+    const auto pedeTara = [&](Detalhe& d, double tara, bool limpa) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheTara", [tara, limpa](QDialog& f) {
+            auto& t = static_cast<TF_ProgramacaoOrdemProducaoDetalheTara&>(f);
+            t.edtTara->setValue(tara);
+            t.ckbLimparConteudo->setChecked(limpa);
+            t.accept();
+        });
+        roteiro.expectMessage("Processo de alteração da Tara Caixa Concluído!", MsgType::Information, korva::module::Ok,
+                              korva::module::Ok);
+        d.btnAlterarTara->click();
+        roteiro.verify();
+    };
+    altera(o, [&](Detalhe& d) {
+        selecionaItens(d, {a, b});
+        pedeTara(d, 2.5, false);
+        EXPECT_EQ(taras(), "2.5,2.5,1");
+        selecionaItens(d, {b, c});
+        pedeTara(d, 0, true);
+        EXPECT_EQ(taras(), "2.5,-,-");
+
+        // The database refuses the middle item; the others change.
+        exec(admin.get(), R"(create or replace function public.falha_tara() returns trigger language plpgsql as $$
+begin
+    raise exception 'item travado';
+end $$)");
+        exec(admin.get(), "create trigger falha_tara before update on korva_pcp.item_tabela_pcp for each row"
+                          " when (new.id_item_tabela_pcp = " + n(b) + ") execute function public.falha_tara()");
+        selecionaItens(d, {a, b, c});
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheTara", [](QDialog& f) {
+            static_cast<TF_ProgramacaoOrdemProducaoDetalheTara&>(f).edtTara->setValue(4);
+            f.accept();
+        });
+        QStringList avisos;
+        struct Avisos : korva::module::Dialogs {
+            Dialogs& fora;
+            QStringList& vistos;
+            Avisos(Dialogs& f, QStringList& v) : fora(f), vistos(v) {}
+            int messageDlg(const QString& t, MsgType, korva::module::Buttons) override
+            {
+                vistos << t;
+                return korva::module::Ok;
+            }
+            int messageBox(const QString& t, const QString&, korva::module::BoxIcon, korva::module::Buttons) override
+            {
+                vistos << t;
+                return korva::module::Ok;
+            }
+            int execModal(QDialog& form) override { return fora.execModal(form); }
+            QString saveFileName(const QString&, const QString&) override { return {}; }
+        } avisa(roteiro, avisos);
+        korva::module::Dialogs* antes = korva::module::Dialogs::install(&avisa);
+        d.btnAlterarTara->click();
+        korva::module::Dialogs::install(antes);
+        roteiro.verify();
+        ASSERT_EQ(avisos.size(), 2);
+        EXPECT_TRUE(avisos[0].startsWith("Falha ao atualizar a tara dos itens selecionados. Erro: "));
+        EXPECT_TRUE(avisos[0].contains("item travado"));
+        EXPECT_EQ(avisos[1], "Processo de alteração da Tara Caixa Concluído!");
+        EXPECT_EQ(taras(), "4,-,4");
+    });
+    exec(admin.get(), "drop trigger falha_tara on korva_pcp.item_tabela_pcp");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
