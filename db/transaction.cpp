@@ -24,6 +24,17 @@ void ScopedTransaction::commit()
     done_ = true;
 }
 
+void runInTransaction(Connection& connection, const std::function<void()>& corpo)
+{
+    if (connection.inTransaction()) {
+        corpo();
+        return;
+    }
+    ScopedTransaction transacao(connection);
+    corpo();
+    transacao.commit();
+}
+
 namespace {
 
 void rollbackIfActive(Connection& connection)

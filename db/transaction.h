@@ -19,6 +19,12 @@ private:
     bool done_ = false;
 };
 
+// Runs `corpo` inside the active transaction, or in one of its own that is
+// committed when it succeeds and rolled back when it fails: several writes
+// of one user action land together or not at all, and a caller's
+// transaction stays the caller's to commit.
+void runInTransaction(Connection& connection, const std::function<void()>& corpo);
+
 // The save sequence of every editable screen: a transaction is started only
 // when none is active; post, apply the cache, run the screen's commit hook
 // (false), commit whatever transaction is active, the caller's included; only

@@ -3,8 +3,8 @@
 // filter of the tabs.
 #include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
 
-#include "db/connection.h"
 #include "db/dberror.h"
+#include "db/transaction.h"
 #include "detail/detalhe_grades.h"
 #include "detail/detalhe_sql.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
@@ -55,20 +55,10 @@ bool zeroOuVazio(const korva::db::Field& f)
 // it was read, or none (another user changed or removed one meanwhile).
 void todasOuNenhuma(Dataset& escrita, const QString& linhas)
 {
-    korva::db::Connection& c = *escrita.connection();
-    const bool propria = !c.inTransaction();
-    if (propria)
-        c.startTransaction();
-    try {
+    korva::db::runInTransaction(*escrita.connection(), [&] {
         if (escrita.execSql() != linhas.split(QLatin1Char(','), Qt::SkipEmptyParts).size())
             throw korva::db::StaleRecord();
-        if (propria)
-            c.commit();
-    } catch (...) {
-        if (propria && c.inTransaction())
-            c.rollback();
-        throw;
-    }
+    });
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // write that keeps items and raw material on the order's shifts.
 #include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
 
-#include "db/connection.h"
+#include "db/transaction.h"
 #include "detail/detalhe_grades.h"
 #include "detail/detalhe_sql.h"
 #include "framework/dbcontrols.h"
@@ -84,21 +84,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::cxGrid1DBBandedTableView1TurnoEditValue
         korva::module::abortSilently();
     }
     // The item, its order and its inputs change together or not at all.
-    auto& c = connection();
-    const bool propria = !c.inTransaction();
-    if (propria)
-        c.startTransaction();
-    try {
+    korva::db::runInTransaction(connection(), [this] {
         if (Q_ItemTabelaPCP.state() == DatasetState::Edit)
             Q_ItemTabelaPCP.post();
         Q_ItemTabelaPCP.applyUpdates();
         Q_ItemTabelaPCP.commitUpdates();
-        if (propria)
-            c.commit();
-    } catch (...) {
-        if (propria && c.inTransaction())
-            c.rollback();
-        throw;
-    }
+    });
     Q_ItemTabelaPCP.edit();
 }
