@@ -268,13 +268,34 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
         }));
         insumos.sessao = estatisticas();
     }
+    // The items tab of an order whose items go to a sales order: each row
+    // carries what the sales order has taken of its product.
+    ResultadoAcao itens{QStringLiteral("Listing the items of an order on a sales order (items tab)"), {}, {}, {}};
+    const std::string comVenda = valor(host, "select i.id_tabela_pcp from korva_pcp.item_tabela_pcp i"
+                                             " join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp"
+                                             " where coalesce(i.id_ordem_venda, t.id_ordem_venda) is not null"
+                                             " group by i.id_tabela_pcp order by count(*) desc, i.id_tabela_pcp desc limit 1");
+    std::vector<double> tItens;
+    for (int i = 0; i < repeticoes && !comVenda.empty(); ++i) {
+        db::Dataset lista(&tela.connection(), QStringLiteral("Q_ItemTabelaPCP"));
+        lista.setSql(detail::sql::itens());
+        lista.param(QStringLiteral("id_tabela_pcp")) = QString::fromStdString(comVenda).toDouble();
+        lista.param(QStringLiteral("id_linha_producao")) = QString::fromStdString(
+            valor(host, "select id_linha_producao from korva_pcp.tabela_pcp where id_tabela_pcp = " + comVenda)).toDouble();
+        lista.param(QStringLiteral("tipo_ordem")) = QString();
+        lista.param(QStringLiteral("codigo_empresa")) = 0.0;
+        zeraEstatisticas();
+        tItens.push_back(cronometra([&] { lista.open(); }));
+        itens.sessao = estatisticas();
+    }
     fechaTela();
     valor(admin, "delete from korva_pcp.tabela_pcp where descricao like 'BANCADA %'");
     salvar.tempo = resume(tSalvar);
     mover.tempo = resume(tMover);
     insumos.tempo = resume(tInsumos);
+    itens.tempo = resume(tItens);
     salvar.mensagens = mover.mensagens = dialogos.mensagens;
-    return {salvar, mover, insumos};
+    return {salvar, mover, insumos, itens};
 }
 
 namespace {
