@@ -293,6 +293,41 @@ private:
     void reabre(korva::db::Dataset& dataset);
     void abreMateriaPrima(bool sobra);
     void abreInsumos(double encerramento);
+    // The posting rules of an item (Q_ItemTabelaPCPBeforePost and what they use).
+    // --- posting rules: begin
+    // Every refusal shows its message and ends the post silently; nothing of
+    // a refused post stays in the database.
+    void ligaRegrasItem();
+    void Q_ItemTabelaPCPBeforePost();
+    // Rules by concern, in the order they run.
+    void regrasDoCadastroItem();
+    void regrasDoIdiomaItem();
+    void regrasDaOrdemVendaItem();
+    void regrasDaProducaoItem();
+    void RastreabilidadeItem();
+    void regrasDoEditorItem();
+    void regrasDoLayoutSecundario();
+    void regrasDoProcessoItem();
+    void regrasDoDestinoItem();
+    void regrasDoPedidoItem();
+    // Another item of the order with the product and the priority stops the post.
+    void ExistePrioridadeDuplicada(const QVariant& prioridade, const QVariant& sequencialProduto,
+                                   const QVariant& idItemTabelaPcp, double idTabelaPcp);
+    // The sales order's pre-payment: a payment order is linked where needed
+    // and the advance paid covers what the items ask.
+    void validaPrePagamento();
+    void validaContraMarca();
+    // The lot kind the header's operation needs (tag 7180).
+    void Q_Lote();
+    // A product changed on a produced item starts without production; the
+    // clearing goes with the save's transaction.
+    void limpaQuantidadeProduzida();
+    // Whether the item editor is on screen, and its focus moved to a field
+    // of it (nothing while it is not shown).
+    bool editorItemExibido() const;
+    void focaEditorItem(const QString& controle);
+    // --- posting rules: end
+
     // The items' dataset events.
     korva::db::Field item(const char* campo);
     void ligaItens();

@@ -49,6 +49,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaItens()
     for (const auto& [botao, acao] : botoes)
         connect(botao, &QToolButton::clicked, this,
                 [this, acao] { korva::module::guardSlot([this, acao] { (this->*acao)(); }); });
+    ligaRegrasItem();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPAfterOpen()

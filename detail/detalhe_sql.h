@@ -155,3 +155,55 @@ korva::db::UpdateObject updMixCorte();
 QString escalaAbate();
 
 } // namespace korva::detail::sql
+
+// --- what the posting rules of an item read
+namespace korva::detail::sql {
+
+// Another item of the order with the product and priority (:id_tabela_pcp,
+// :sequencial_produto, :prioridade_producao, :id_item_tabela_pcp).
+QString prioridadeDuplicada();
+// The newest block of a blocked address (:id_endereco_almoxarifado).
+QString bloqueioEndereco();
+// Whether the language is one of the product's (:sequencial_produto, :id_idioma).
+QString idiomaDoProduto();
+// What a sales order distributes of a product to a company
+// (:id_ordem_venda, :codigo_empresa, :sequencial_produto).
+QString distribuicaoProducao();
+// Pre-payment of a sales order: the payment orders that satisfy it
+// (:ID_ORDEM_VENDA), the advance its items ask (:id_ordem_venda,
+// :sequencial_produto) and the advance paid (:id_ordem_venda).
+QString validaFormaPgtoOvDestino();
+QString validaValorAdiantamento();
+QString validaValorAdPago();
+// A counter-mark item, its sales order and product, and what the other
+// items make of it (:id_ov_contra_marca_item, :id_item_tabela_pcp).
+QString contraMarcaItem();
+// The newest block entry of the product's material (:sequencial_produto).
+QString bloqueioMaterial();
+// Whether the sales order holding the product was shipped
+// (:id_ordem_venda, :sequencial_produto).
+QString expedicaoOrdemVenda();
+// The slaughter lot of the order's first raw-material line that has one (:id_tabela_pcp).
+QString loteAbateRastreabilidade();
+// The lot of a number for an operation (:numero_lote, :codigo_empresa,
+// :operacao, :sobra).
+QString loteDaOperacao();
+// Clears the stored produced quantity of an item still at the version read
+// (:ID_ITEM_TABELA_PCP, :VERSAO_REGISTRO); returns the new version.
+QString limpaQuantidadeProduzida();
+// The group of a process on the line and the lowest groups the order's raw
+// material and other items use (:id_processo, :id_linha_producao,
+// :id_tabela_pcp, :id_item_tabela_pcp).
+QString grupoProcesso();
+// Earlier processes of the group weighed automatically at the exit
+// (:id_processo, :id_linha_producao).
+QString etapaAnteriorAutomatica();
+// Raw-material items of the product's technical sheet (:sequencial_produto).
+QString materiasPrimasDaFicha();
+// Open production-control periods of the order (:id_tabela_pcp).
+QString controleProducaoAtivo();
+// A customer order's made-to-order line of the product (:sequencial_pedido,
+// :sequencial_produto).
+QString pedidoEncomenda();
+
+} // namespace korva::detail::sql

@@ -113,9 +113,10 @@ double DetalheTeste::produto(const std::string& descricao)
 {
     referencias();
     const double id = fx.product(descricao);
-    exec(admin.get(), "update korva_ven.produto set sequencial_linha = $2, movimentacao_producao = 'A'"
-                      " where sequencial_produto = $1",
-         {n(id), n(linhaProduto_)});
+    // Labelled in the fixture's language, so its items may be saved.
+    exec(admin.get(), "update korva_ven.produto set sequencial_linha = $2, movimentacao_producao = 'A',"
+                      " id_idioma_etiqueta = $3 where sequencial_produto = $1",
+         {n(id), n(linhaProduto_), n(idioma_)});
     return id;
 }
 
@@ -125,9 +126,10 @@ double DetalheTeste::item(double o, const std::string& ajustes)
     const double id = std::stod(*scalar(
         admin.get(),
         "insert into korva_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, id_parametro_lote,"
-        " id_idioma, sequencial_produto, situacao, quantidade_produzir, tipo_unidade_medida, turno1, turno2, turno3, turno4)"
+        " id_idioma, sequencial_produto, situacao, quantidade_produzir, tipo_unidade_medida, turno1, turno2, turno3, turno4,"
+        " qtd_minima_pecas, qtd_maxima_pecas, limite_minimo_peso, limite_maximo_peso)"
         " select nextval('korva_pcp.sq_item_tabela_pcp'), t.id_tabela_pcp, t.codigo_empresa, $2, $3, $4, 'A', 100, 'P',"
-        " 0, 0, 0, 0 from korva_pcp.tabela_pcp t where t.id_tabela_pcp = $1 returning id_item_tabela_pcp",
+        " 0, 0, 0, 0, 1, 1, 1, 999 from korva_pcp.tabela_pcp t where t.id_tabela_pcp = $1 returning id_item_tabela_pcp",
         {n(o), n(lote_), n(idioma_), n(produto_)}));
     if (!ajustes.empty())
         exec(admin.get(), "update korva_pcp.item_tabela_pcp set " + ajustes + " where id_item_tabela_pcp = $1", {n(id)});

@@ -255,6 +255,9 @@ TEST_F(Itens, ANewItemCopiesTheNewestOneTakesTheNextPriorityAndIsSaved)
             EXPECT_EQ(q.fieldByName("SITUACAO").asString(), "A");
             EXPECT_EQ(q.fieldByName("TIPO_UNIDADE_MEDIDA").asString(), "P");
             q.fieldByName("QUANTIDADE_PRODUZIR").setValue(25.0);
+            // A new item starts without weight limits; saving asks for them.
+            q.fieldByName("LIMITE_MINIMO_PESO").setValue(1.0);
+            q.fieldByName("LIMITE_MAXIMO_PESO").setValue(50.0);
             e.B_Grava->click();
         });
         d.b_addItem->click();
