@@ -448,3 +448,97 @@ TEST_F(Regras, ARefusalAfterTheProductionClearingChangesNothing)
               n(outro) + "/-1");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+// Refusals of what the registers around the item do not allow: the
+// product's languages, a blocked product, layouts, an export line, the
+// customer order, the shop floor and the destination order.
+TEST_F(Regras, RefusesWhatTheRegistersDoNotAllowAndWritesNothing)
+{
+    const double l = linha("D");
+    const double o = ordem(l);
+    const double i = item(o);
+    const double produto = produtoDoItem(i);
+    const double outro = DetalheTeste::produto("Outro produto");
+    const double ov = ordemVenda(produto);
+    const double ingles = novaChave(), layout = novaChave(), processo = novaChave(), material = novaChave();
+    exec(admin.get(), "insert into korva_pcp.idioma (id_idioma, descricao) values ($1, 'Inglês')", {n(ingles)});
+    exec(admin.get(), "insert into korva_ven.layout_exp (id_layout_exp, descricao, ativo) values ($1, 'Caixa', 1)",
+         {n(layout)});
+    exec(admin.get(), "insert into korva_pcp.processo (id_processo, descricao, pesagem_entrada, pesagem_saida)"
+                      " values ($1, 'Recebimento', 'M', 'M')",
+         {n(processo)});
+    exec(admin.get(), "insert into korva_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia)"
+                      " values ($1, $2, 1)",
+         {n(l), n(processo)});
+    exec(admin.get(), "insert into korva_mat.material (codigo_material, nome, codigo_unidade_medida) values ($1, 'Boi', 'KG')",
+         {n(material)});
+    const std::string linhaDoProduto =
+        valor("select sequencial_linha from korva_ven.produto where sequencial_produto = $1", produto);
+    struct Caso {
+        std::string texto;
+        const char* titulo;
+        MsgType tipo;
+        std::vector<std::string> prepara; // SQL before the case
+        std::string desfaz;               // and after it
+        Muda muda;
+    };
+    const Caso casos[] = {
+        {" Operação não permitida!\rÉ necessário cadastrar o idioma " + n(ingles) + " no cadastro de produtos.",
+         ".:: Advertência ::.", MsgType::Warning, {}, "", [&](Dataset& q) { poe(q, "ID_IDIOMA", ingles); }},
+        {"Operação não permitida. Este produto esta bloqueado: \r\nVerifique o cadastro de produtos.", nullptr,
+         MsgType::Error,
+         {"update korva_ven.produto set codigo_material = " + n(material) + " where sequencial_produto = " + n(produto),
+          "insert into korva_mat.historico_bloqueio_material (id_historico_bloqueio_material, data, tipo,"
+          " codigo_material) values (1, '2024-01-01', 'D', " + n(material) + "), (2, '2024-02-01', 'B', "
+              + n(material) + ")"},
+         "delete from korva_mat.historico_bloqueio_material",
+         [&](Dataset& q) { poe(q, "ID_ORDEM_VENDA", ov); }},
+        {"Não é permitido informar o Layout Testeira Secundário sem informar o Layout Testeira Padrão! Por favor, "
+         "verifique! ",
+         nullptr, MsgType::Error, {}, "", [&](Dataset& q) { poe(q, "ID_LAYOUT_EXP_SECUNDARIO", layout); }},
+        {"Operação não permitida! O Processo Destino informado não está configurado como Entrada Automática. Por favor "
+         "verifique.",
+         nullptr, MsgType::Warning, {}, "",
+         [&](Dataset& q) {
+             poe(q, "GERA_CONSUMO_AUTO_OP_DESTINO", 1.0);
+             poe(q, "ID_LINHA_PRODUCAO_DESTINO", l);
+             poe(q, "ID_PROCESSO_DESTINO", processo);
+         }},
+        {"Operação não Permitida! Esta O.P. esta Ativa no Controle de Produção.", nullptr, MsgType::Error,
+         {"insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, situacao) values (" + n(o)
+          + ", '2024-03-15 06:00', 'A')"},
+         "delete from korva_pcp.historico_horas_tabela_pcp",
+         [&](Dataset& q) {
+             poe(q, "SEQUENCIAL_PRODUTO", outro);
+             poe(q, "CODIGO_PRODUTO", codigo(outro));
+         }},
+        {"O Produto " + codigo(produto).toStdString()
+             + " pertence a uma linha de exportação, sendo obrigatório informar a Ordem de Venda para produção!",
+         nullptr, MsgType::Warning, {"update korva_ven.linha set produto_exportacao = 1 where sequencial_linha = " + linhaDoProduto},
+         "update korva_ven.linha set produto_exportacao = 0 where sequencial_linha = " + linhaDoProduto,
+         [](Dataset&) {}},
+        {"ATENÇÃO! Pedido não localizado. Por favor verifique.", nullptr, MsgType::Warning, {}, "",
+         [](Dataset& q) { poe(q, "SEQUENCIAL_PEDIDO", 999.0); }},
+    };
+    const std::string antes = itens(o);
+    altera(o, [&](Detalhe& d) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.texto);
+            for (const std::string& comando : caso.prepara)
+                exec(admin.get(), comando);
+            const QString texto = QString::fromStdString(caso.texto);
+            if (caso.titulo)
+                esperaCaixa(texto, QString::fromUtf8(caso.titulo));
+            else
+                roteiro.expectMessage(texto, caso.tipo, korva::module::Ok, korva::module::Ok);
+            EXPECT_FALSE(salva(d, i, caso.muda));
+            roteiro.verify();
+            if (caso.titulo)
+                confereCaixa();
+            EXPECT_EQ(itens(o), antes);
+            if (!caso.desfaz.empty())
+                exec(admin.get(), caso.desfaz);
+        }
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
