@@ -224,6 +224,9 @@ public slots:
     void b_modificaItemClick();
     void b_excluiItemClick();
     void btnAlterarTaraClick();
+    // The sales-order cell of the items grid: its search (F3) and a typed value.
+    void cxGrid1DBBandedTableView1ID_ORDEM_VENDAPropertiesButtonClick();
+    void cxGrid1DBBandedTableView1ID_ORDEM_VENDAPropertiesValidate(const QVariant& valor);
     // The inputs tabs.
     void b_AtualizaInsumosClick();
     void b_adicionarInsumoClick();

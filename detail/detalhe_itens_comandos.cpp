@@ -8,6 +8,7 @@
 #include "editors/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "framework/dbgrid.h"
 #include "framework/numedit.h"
+#include "lookups/pesquisa_campo.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
@@ -268,4 +269,29 @@ void TF_ProgramacaoOrdemProducaoDetalhe::btnAlterarTaraClick()
         informa(QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
     }
     reabre(Q_ItemTabelaPCP);
+}
+
+// --- the sales-order cell
+
+void TF_ProgramacaoOrdemProducaoDetalhe::cxGrid1DBBandedTableView1ID_ORDEM_VENDAPropertiesButtonClick()
+{
+    // An order made for a sales order gives it to all its items.
+    if (cab("ID_ORDEM_VENDA").asFloat() != 0 || Q_ItemTabelaPCP.isEmpty())
+        return;
+    korva::lookups::OpcoesPesquisa opcoes;
+    opcoes.params[QStringLiteral("sequencial_produto")] = item("SEQUENCIAL_PRODUTO").value();
+    korva::lookups::pesquisaCampo(Q_ItemTabelaPCP, QStringLiteral("ID_ORDEM_VENDA"), sql::pesquisaOrdemVendaItem(),
+                                  opcoes, [this] { AtualizaValoresItem(); });
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::cxGrid1DBBandedTableView1ID_ORDEM_VENDAPropertiesValidate(const QVariant& valor)
+{
+    if (Q_ItemTabelaPCP.state() == korva::db::DatasetState::Browse)
+        Q_ItemTabelaPCP.edit();
+    if (valor.isNull() || valor.toString().trimmed().isEmpty()) {
+        item("ID_ORDEM_VENDA").clear();
+        return;
+    }
+    item("ID_ORDEM_VENDA").setValue(valor);
+    AtualizaValoresItem();
 }

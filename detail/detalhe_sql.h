@@ -101,6 +101,8 @@ QString etiquetaInternaImpressa();
 QString excluiItens();
 // A box tare into one item (:TARA_ORDEM_PRODUCAO, :ID_ITEM_TABELA_PCP).
 QString alteraTara();
+// The sales orders still to ship that ask for the product (:sequencial_produto).
+QString pesquisaOrdemVendaItem();
 
 // Recomputing the order's inputs from the technical sheets: the whole order
 // (:id_tabela_pcp, :encerrando) or its open partial closing (also

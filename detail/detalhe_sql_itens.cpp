@@ -120,6 +120,16 @@ delete from korva_pcp.item_tabela_pcp_insumo x
                       and k.id_item_tabela_pcp not in (select id_item_tabela_pcp from itens)))");
 }
 
+QString pesquisaOrdemVendaItem()
+{
+    return QStringLiteral(R"(select c.id_ordem_venda "Código", c.descricao "Descrição"
+  from korva_ven.ordem_venda c
+ where coalesce(c.situacao_conclusao_expedicao, 0) = 0
+   and exists (select 1 from korva_ven.ordem_venda_item i
+                where i.id_ordem_venda = c.id_ordem_venda
+                  and i.sequencial_produto = cast(:sequencial_produto as numeric)))");
+}
+
 QString alteraTara()
 {
     return QStringLiteral("update /*PRG# 7174*/ korva_pcp.item_tabela_pcp set tara_ordem_producao = :TARA_ORDEM_PRODUCAO"

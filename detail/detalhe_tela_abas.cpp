@@ -79,11 +79,15 @@ QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaAbaItens()
 
     GridColumn processo = coluna("DESCRICAO_PROCESSO", "Processo", 120);
     processo.visible = false;
+    // The item's sales order is typed or searched in its cell.
+    GridColumn ordemVenda = coluna("ID_ORDEM_VENDA", "Ordem Venda", 80);
+    ordemVenda.readOnly = false;
+    ordemVenda.button = true;
     std::vector<GridColumn> colunas = {processo,
                                        coluna("CODIGO_PRODUTO", "Produto", 70),
                                        coluna("NOME_PRODUTO", "Descrição", 260),
                                        coluna("UNIDADE_MEDIDA", "Und", 40),
-                                       coluna("ID_ORDEM_VENDA", "Ordem Venda", 80),
+                                       ordemVenda,
                                        coluna("TOTAL_ALOCADO", "Programado", 90, ",0.000"),
                                        coluna("SALDO_CONTRATO", "A Programar", 90, ",0.000"),
                                        coluna("QUANTIDADE_PRODUZIR", "Quantidade", 100, ",0.000"),
@@ -248,10 +252,16 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaAbas()
     connect(btnInverterSelecao, &QToolButton::clicked, this, [this] { inverteSelecao(cxGrid1DBBandedTableView1); });
     // A shift cell posts at once through its own checks.
     auto* modelo = cxGrid1DBBandedTableView1->datasetModel();
-    connect(modelo, &DatasetModel::cellEdited, this, [this, modelo](int, int column) {
+    connect(modelo, &DatasetModel::cellEdited, this, [this, modelo](int row, int column) {
         const QString campo = modelo->column(column).fieldName;
         if (campo.startsWith(QLatin1String("TURNO")))
             guardSlot([&] { cxGrid1DBBandedTableView1TurnoEditValueChanged(campo.mid(5).toInt()); });
+        else if (campo == QLatin1String("ID_ORDEM_VENDA"))
+            guardSlot([&] { cxGrid1DBBandedTableView1ID_ORDEM_VENDAPropertiesValidate(modelo->value(row, column)); });
+    });
+    connect(cxGrid1DBBandedTableView1, &DBGroupedGrid::buttonClicked, this, [this, modelo](int, int column) {
+        if (modelo->column(column).fieldName == QLatin1String("ID_ORDEM_VENDA"))
+            guardSlot([this] { cxGrid1DBBandedTableView1ID_ORDEM_VENDAPropertiesButtonClick(); });
     });
     ligaItens();
     ligaInsumos();

@@ -80,7 +80,18 @@ void applyGridStyle(QAbstractItemView* view)
     view->setAlternatingRowColors(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setItemDelegate(new GridDelegate(view));
+    auto* delegate = new GridDelegate(view);
+    view->setItemDelegate(delegate);
+    // The grid reports a cell's button by dataset row and column.
+    QObject::connect(delegate, &GridDelegate::buttonClicked, view, [view](const QModelIndex& index) {
+        const int row = index.data(DatasetRowRole).toInt();
+        if (row < 0)
+            return;
+        if (auto* grade = qobject_cast<DBGrid*>(view))
+            emit grade->buttonClicked(row, index.column());
+        else if (auto* agrupada = qobject_cast<DBGroupedGrid*>(view))
+            emit agrupada->buttonClicked(row, agrupada->groupedModel()->sourceColumn(index.column()));
+    });
     view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     view->setTabKeyNavigation(false);
@@ -145,6 +156,18 @@ db::FieldType typeOfValue(const QVariant& value)
     case QMetaType::QTime: return db::FieldType::Time;
     default: return db::FieldType::String;
     }
+}
+
+// F3 in a button-edit cell presses its button.
+bool pressionaBotao(QAbstractItemView* view, QKeyEvent* event)
+{
+    const QModelIndex current = view->currentIndex();
+    if (event->key() != Qt::Key_F3 || !current.isValid() || !current.data(ButtonRole).toBool()
+        || !(current.flags() & Qt::ItemIsEditable))
+        return false;
+    emit static_cast<GridDelegate*>(view->itemDelegate())->buttonClicked(current);
+    event->accept();
+    return true;
 }
 
 } // namespace
@@ -261,11 +284,27 @@ void GridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
 
 // --- GridDelegate -------------------------------------------------------------
 
+QRect GridDelegate::buttonRect(const QRect& cell)
+{
+    const int lado = std::min(cell.height(), 20);
+    return QRect(cell.right() - lado + 1, cell.top() + (cell.height() - lado) / 2, lado, lado);
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant state = index.data(Qt::CheckStateRole);
     if (!state.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
+        if (index.data(ButtonRole).toBool() && (index.flags() & Qt::ItemIsEditable)) {
+            const QWidget* widget = option.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            QStyleOptionButton botao;
+            botao.rect = buttonRect(option.rect);
+            botao.text = QStringLiteral("...");
+            botao.state = QStyle::State_Enabled | QStyle::State_Raised;
+            botao.palette = option.palette;
+            style->drawControl(QStyle::CE_PushButton, &botao, painter, widget);
+        }
         return;
     }
     QStyleOptionViewItem cell(option);
@@ -295,6 +334,15 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index)
 {
+    if (index.data(ButtonRole).toBool() && (model->flags(index) & Qt::ItemIsEditable)
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                emit buttonClicked(index);
+            return true;
+        }
+    }
     const QVariant state = index.data(Qt::CheckStateRole);
     if (!state.isValid())
         return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -625,6 +673,8 @@ void DBGrid::paintEvent(QPaintEvent* event)
 
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (pressionaBotao(this, event))
+        return;
     if (isEnter(event) && state() != EditingState && model_ && model_->rowCount() > 0) {
         const QModelIndex current = currentIndex();
         const int row = current.isValid() ? current.row() : std::max(0, model_->dataset()->currentRow());
@@ -819,6 +869,8 @@ void DBGroupedGrid::paintEvent(QPaintEvent* event)
 
 void DBGroupedGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (pressionaBotao(this, event))
+        return;
     const QModelIndex current = currentIndex();
     if (isEnter(event) && state() != EditingState && grouped_ && current.isValid()) {
         if (grouped_->isGroup(current)) {

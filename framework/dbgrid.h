@@ -57,6 +57,11 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // Rows tall enough for a check box with room above and below it.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Where a button edit's button sits in its cell.
+    static QRect buttonRect(const QRect& cell);
+
+signals:
+    void buttonClicked(const QModelIndex& index);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -115,6 +120,8 @@ public:
 
 signals:
     void titleClicked(int column, const QString& fieldName);
+    // The button of a button-edit cell, or F3 in it: the dataset row and the column.
+    void buttonClicked(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -164,6 +171,9 @@ public:
 
 signals:
     void titleClicked(int column, const QString& fieldName);
+    // The button of a button-edit cell, or F3 in it: the dataset row and the
+    // column of the dataset model.
+    void buttonClicked(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -196,6 +196,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return colourData(row, column, role);
     case DatasetRowRole:
         return row;
+    case ButtonRole:
+        return c.button ? QVariant(true) : QVariant();
     case ChoicesRole: {
         if (c.choices.empty())
             return {};

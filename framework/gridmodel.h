@@ -23,6 +23,7 @@ enum GridRole {
     GroupCountRole = Qt::UserRole + 904,// group row: rows below it
     GroupLevelRole = Qt::UserRole + 905,// group row: its level, from 0
     ChoicesRole = Qt::UserRole + 906,   // cell: a lookup column's choices, [value, text] lists
+    ButtonRole = Qt::UserRole + 907,    // cell: true where the column is a button edit
 };
 
 // One column of a grid as a screen lays it out.
@@ -51,6 +52,10 @@ struct GridColumn {
     // A lookup column: the stored values it offers, each shown by its text;
     // the cell shows the text of its value and is edited from a drop-down.
     std::vector<std::pair<QVariant, QString>> choices;
+    // A button edit: a small button at the cell's right, which F3 in the
+    // cell presses too, asks the screen for a value (a search); the grid
+    // reports it through its buttonClicked signal.
+    bool button = false;
 };
 
 // The colours a screen paints a cell with; invalid colours keep the grid's.

@@ -5,12 +5,14 @@
 #include "db/transaction.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "framework/numedit.h"
+#include "lookups/C_PesquisaGlobal5.h"
 #include "framework/dbgrid.h"
 #include "tests/detail/detalhe_fixture.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
@@ -433,5 +435,45 @@ end $$)");
         EXPECT_EQ(taras(), "4,-,4");
     });
     exec(admin.get(), "drop trigger falha_tara on korva_pcp.item_tabela_pcp");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// The item's sales order in its cell: the button (or F3) searches the sales
+// orders still to ship that ask for the product, a typed one is taken as
+// typed, an empty one leaves the item without; each recomputes the share.
+TEST_F(Itens, TheSalesOrderCellSearchesTakesATypedOrderAndClearsAnEmptyOne)
+{
+    const double o = ordem(linha("D"));
+    const double i = item(o, "quantidade_produzir = 30");
+    const double produto = produtoDoItem(i);
+    const double aberta = ordemVenda(produto, 100);
+    ordemVenda(produto, 100, "situacao_conclusao_expedicao = 1");
+    altera(o, [&](Detalhe& d) {
+        auto* grade = d.cxGrid1DBBandedTableView1;
+        auto* modelo = grade->datasetModel();
+        ASSERT_TRUE(d.Q_ItemTabelaPCP.locate("ID_ITEM_TABELA_PCP", {i}));
+        const int coluna = modelo->columnOf("ID_ORDEM_VENDA");
+        roteiro.expectModal(QStringLiteral("F_PesquisaGlobal5"), [&](QDialog& f) {
+            auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+            EXPECT_EQ(p.DBGrid1->model()->rowCount(), 1) << "shipped sales orders are not offered";
+            p.B_OK->click();
+        });
+        grade->setFocus();
+        grade->setCurrentIndex(grade->groupedModel()->indexOfRow(d.Q_ItemTabelaPCP.currentRow(),
+                                                                 grade->groupedModel()->columnFromSource(coluna)));
+        QTest::keyClick(grade, Qt::Key_F3);
+        roteiro.verify();
+        EXPECT_EQ(campo(d, "ID_ORDEM_VENDA"), aberta);
+        EXPECT_EQ(campo(d, "TOTAL_ALOCADO"), 30);
+        EXPECT_EQ(campo(d, "SALDO_CONTRATO"), 70);
+
+        const QModelIndex celula = modelo->index(d.Q_ItemTabelaPCP.currentRow(), coluna);
+        EXPECT_TRUE(modelo->setData(celula, QString(), Qt::EditRole));
+        EXPECT_TRUE(d.Q_ItemTabelaPCP.fieldByName("ID_ORDEM_VENDA").isNull());
+        EXPECT_TRUE(modelo->setData(celula, QString::number(aberta, 'f', 0), Qt::EditRole));
+        EXPECT_EQ(campo(d, "ID_ORDEM_VENDA"), aberta);
+        EXPECT_EQ(campo(d, "SALDO_CONTRATO"), 70);
+        d.Q_ItemTabelaPCP.cancel();
+    });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
