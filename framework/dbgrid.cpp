@@ -294,8 +294,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 {
     const QVariant state = index.data(Qt::CheckStateRole);
     if (!state.isValid()) {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (index.data(ButtonRole).toBool() && (index.flags() & Qt::ItemIsEditable)) {
+        if (!index.data(ButtonRole).toBool() || !(index.flags() & Qt::ItemIsEditable)) {
+            QStyledItemDelegate::paint(painter, option, index);
+        } else {
+            // The value keeps clear of the button.
+            QStyleOptionViewItem valor(option);
+            valor.rect.setRight(buttonRect(option.rect).left() - 1);
+            QStyledItemDelegate::paint(painter, valor, index);
             const QWidget* widget = option.widget;
             QStyle* style = widget ? widget->style() : QApplication::style();
             QStyleOptionButton botao;
