@@ -477,3 +477,57 @@ TEST_F(Itens, TheSalesOrderCellSearchesTakesATypedOrderAndClearsAnEmptyOne)
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+// From the scheduling screen: "Inclui Item" on an order's detail, the item
+// for a sales order saved with "&Grava", its share of the sales order and
+// the inputs of its product there; then "Exclui Item" takes it away again.
+TEST_F(Itens, AnItemAddedForASalesOrderShowsItsShareAndInputsAndCanBeDeleted)
+{
+    const double l = linha("D", "controlar_insumo = 1");
+    const double o = ordem(l);
+    materiaPrima(o);
+    const double primeiro = item(o, "quantidade_produzir = 10");
+    const double produto = produtoDoItem(primeiro);
+    const double ov = ordemVenda(produto, 500);
+    exec(admin.get(), "insert into korva_mat.material (codigo_material, nome, codigo_unidade_medida, tipo_material)"
+                      " values (990002, 'FILME', 'KG', 'E')");
+    const double f = novaChave();
+    exec(admin.get(), "insert into korva_pcp.ficha_tecnica (id_ficha_tecnica, tipo, descricao, fator) values ($1, 'P', 'F', 1)",
+         {n(f)});
+    exec(admin.get(), "insert into korva_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, tipo,"
+                      " codigo_material, quantidade) values (nextval('public.fixture_key'), $1, 'M', 990002, 0.1)",
+         {n(f)});
+    exec(admin.get(), "update korva_ven.produto set id_ficha_tecnica = $1 where sequencial_produto = $2", {n(f), n(produto)});
+    double novo = 0;
+    altera(o, [&](Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabItensProduzir);
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheItem", [&](QDialog& dialogo) {
+            auto& e = static_cast<TF_DetailGrid5&>(dialogo);
+            auto& q = d.Q_ItemTabelaPCP;
+            novo = q.fieldByName("ID_ITEM_TABELA_PCP").asFloat();
+            q.fieldByName("ID_ORDEM_VENDA").setValue(ov);
+            q.fieldByName("QUANTIDADE_PRODUZIR").setValue(100.0);
+            q.fieldByName("LIMITE_MINIMO_PESO").setValue(1.0);
+            q.fieldByName("LIMITE_MAXIMO_PESO").setValue(50.0);
+            e.B_Grava->click();
+        });
+        d.b_addItem->click();
+        roteiro.verify();
+        ASSERT_TRUE(d.Q_ItemTabelaPCP.locate("ID_ITEM_TABELA_PCP", {novo}));
+        EXPECT_EQ(campo(d, "TOTAL_ALOCADO"), 100);
+        EXPECT_EQ(campo(d, "SALDO_CONTRATO"), 400);
+        EXPECT_EQ(valor("select string_agg(concat(codigo_material, ':', consumo_previsto), ',')"
+                        " from korva_pcp.item_tabela_pcp_insumo where id_tabela_pcp = $1",
+                        o),
+                  "990002:11.00000") << "both items of the product, 110 x 0.1";
+
+        selecionaItens(d, {novo});
+        roteiro.expectMessage("Deseja excluir o(s) registro(s) selecionado(s)?", korva::module::Yes);
+        d.b_excluiItem->click();
+        roteiro.verify();
+        EXPECT_FALSE(d.Q_ItemTabelaPCP.locate("ID_ITEM_TABELA_PCP", {novo}));
+    });
+    EXPECT_EQ(valor("select count(*) from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = $1", novo), "0");
+    EXPECT_EQ(valor("select count(*) from korva_pcp.item_tabela_pcp where id_tabela_pcp = $1", o), "1");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
