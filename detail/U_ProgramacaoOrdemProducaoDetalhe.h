@@ -154,8 +154,6 @@ public:
     // posted is new; the sales order it makes for and that order's company.
     QVariant quantidade_anterior;
     QString Registro_Rotulo_Anterior;
-    QString codigo_produto_anterior;
-    QVariant id_ordem_venda_anterior;
     bool inserindo = false;
     double vIdOrdemVenda = 0;
     QString vEmpresaOrdemVenda;

@@ -64,8 +64,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPBeforeEdit()
     // still compares with what is stored, not with the refused values.
     quantidade_anterior = item("QUANTIDADE_PRODUZIR").oldValue();
     Registro_Rotulo_Anterior = item("REGISTRO_ROTULO").oldValue().toString();
-    codigo_produto_anterior = item("CODIGO_PRODUTO").oldValue().toString();
-    id_ordem_venda_anterior = item("ID_ORDEM_VENDA").oldValue();
     inserindo = false;
 }
 
@@ -73,8 +71,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPBeforeInsert()
 {
     quantidade_anterior = QVariant();
     Registro_Rotulo_Anterior.clear();
-    codigo_produto_anterior.clear();
-    id_ordem_venda_anterior = QVariant();
     inserindo = true;
 }
 
@@ -111,9 +107,10 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaValoresItem()
     const double alocar = alocacao.isEmpty() ? 0 : alocacao.field(1).asFloat();
     const double quantidade = item("QUANTIDADE_PRODUZIR").asFloat();
     // The stored total holds the item's quantity from before the change only
-    // when it was already counted there: same sales order, same product.
-    const bool outraOrdem = item("ID_ORDEM_VENDA").value() != id_ordem_venda_anterior;
-    const bool outroProduto = item("CODIGO_PRODUTO").asString() != codigo_produto_anterior;
+    // when it was already counted there: same sales order, same product, as
+    // the database holds the item.
+    const bool outraOrdem = item("ID_ORDEM_VENDA").value() != item("ID_ORDEM_VENDA").oldValue();
+    const bool outroProduto = item("CODIGO_PRODUTO").asString() != item("CODIGO_PRODUTO").oldValue().toString();
     const double total = inserindo || outraOrdem || outroProduto
                              ? alocado + quantidade
                              : alocado - quantidade_anterior.toDouble() + quantidade;

@@ -75,9 +75,15 @@ bool TF_ProgramacaoOrdemProducaoDetalhe::ValidaLoteAbateMateriaPrima()
         Dialogs::current().messageDlg(falta, MsgType::Warning, korva::module::Ok);
         return false;
     }
+    Dataset semLote(&connection(), QStringLiteral("Q_LinhasSemLoteAbate"));
+    semLote.setSql(sql::linhasSemLoteAbate());
+    semLote.param(QStringLiteral("id_tabela_pcp")) = idOrdem();
+    semLote.open();
+    std::set<double> faltam;
+    for (semLote.first(); !semLote.eof(); semLote.next())
+        faltam.insert(semLote.field(0).asFloat());
     for (Q_MateriaPrima.first(); !Q_MateriaPrima.eof(); Q_MateriaPrima.next()) {
-        const QVariant linha = Q_MateriaPrima.fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO")).value();
-        if (contagem(connection(), sql::loteAbateDaLinha(), "id_ordem_producao", linha) > 0)
+        if (!faltam.count(Q_MateriaPrima.fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO")).asFloat()))
             continue;
         const int resposta = Dialogs::current().messageDlg(
             falta + QStringLiteral("\rDeseja informar Lote Abate para a Matéria-Prima ")
@@ -226,12 +232,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_excluiItemClick()
         return;
     }
     bool manteve = false;
+    QList<double> itens;
     for (int linha : linhas) {
         if (Q_ItemTabelaPCP.value(linha, produzida).toDouble() != 0)
             manteve = true;
         else
-            korva::module::InsereClausulaIn(connection(), 99, Q_ItemTabelaPCP.value(linha, chave));
+            itens << Q_ItemTabelaPCP.value(linha, chave).toDouble();
     }
+    korva::module::InsereNumerosClausulaIn(connection(), 99, itens);
     if (contagem(connection(), sql::etiquetaInternaImpressa(), nullptr, {}) > 0) {
         informa(QStringLiteral(" Exclusão não permitida, existem etiquetas internas impressas!"));
         return;

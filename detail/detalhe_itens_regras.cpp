@@ -326,7 +326,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::validaContraMarca()
 void TF_ProgramacaoOrdemProducaoDetalhe::regrasDaProducaoItem()
 {
     const bool alterando = Q_ItemTabelaPCP.state() == DatasetState::Edit;
-    const bool outraOrdemVenda = alterando && item("ID_ORDEM_VENDA").value() != id_ordem_venda_anterior;
+    const bool outraOrdemVenda = alterando && item("ID_ORDEM_VENDA").value() != item("ID_ORDEM_VENDA").oldValue();
     if (outraOrdemVenda && item("QUANTIDADE_PRODUZIDA").asFloat() > 0)
         throw std::runtime_error(
             "Não é possível alterar a \"Ordem de Venda\", pois já existem itens Produzidos !!!");

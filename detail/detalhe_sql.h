@@ -90,10 +90,10 @@ QString verificaItem();
 // The next production priority of a product in an order
 // (:id_tabela_pcp, :sequencial_produto, :id_item_tabela_pcp).
 QString prioridadeProducao();
-// Whether some raw-material line of the order has a slaughter lot
-// (:id_tabela_pcp); whether one line has (:id_ordem_producao).
+// Whether some raw-material line of the order has a slaughter lot, and the
+// lines that have none (:id_tabela_pcp).
 QString loteAbateDaOrdem();
-QString loteAbateDaLinha();
+QString linhasSemLoteAbate();
 // The items listed under key 99 of the session's IN list: whether one has a
 // printed internal label; deleting them with the manual inputs of their
 // products.

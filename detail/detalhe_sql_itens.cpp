@@ -86,11 +86,13 @@ QString loteAbateDaOrdem()
  where o.id_tabela_pcp = cast(:id_tabela_pcp as numeric))");
 }
 
-QString loteAbateDaLinha()
+QString linhasSemLoteAbate()
 {
-    return QStringLiteral(R"(select /*PRG# 7174*/ count(*)
-  from korva_pcp.ordem_producao_lote ol
- where ol.id_ordem_producao = cast(:id_ordem_producao as numeric))");
+    return QStringLiteral(R"(select /*PRG# 7174*/ o.id_ordem_producao
+  from korva_pcp.ordem_producao o
+ where o.id_tabela_pcp = cast(:id_tabela_pcp as numeric)
+   and not exists (select 1 from korva_pcp.ordem_producao_lote ol
+                    where ol.id_ordem_producao = o.id_ordem_producao))");
 }
 
 QString etiquetaInternaImpressa()

@@ -166,6 +166,21 @@ void InsereClausulaIn(db::Connection& c, int chave, const QVariant& dados)
     q.execSql();
 }
 
+void InsereNumerosClausulaIn(db::Connection& c, int chave, const QList<double>& numeros)
+{
+    if (numeros.isEmpty())
+        return;
+    QStringList texto;
+    for (double n : numeros)
+        texto << QString::number(n, 'g', 17);
+    db::Query q(c);
+    q.setSql(QStringLiteral("insert into KORVA.CLAUSULA_IN (CHAVE, NUMERO)"
+                            " select :CHAVE, unnest(string_to_array(:NUMEROS, ','))::numeric"));
+    q.param(QStringLiteral("CHAVE")) = double(chave);
+    q.param(QStringLiteral("NUMEROS")) = texto.join(QLatin1Char(','));
+    q.execSql();
+}
+
 int LayoutAtivo(db::Connection& c, double idLayoutExp)
 {
     const QVariant ativo = firstValue(c, QStringLiteral("SELECT ativo FROM korva_ven.layout_exp"

@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -51,6 +52,8 @@ void LimpaClausulaIn(db::Connection& c, int chave);
 // Numbers go to NUMERO, dates to DATA, texts to CARACTER; anything else
 // fails with "Tipo de dado inválido!".
 void InsereClausulaIn(db::Connection& c, int chave, const QVariant& dados);
+// Several numbers under the key in one statement; nothing for an empty list.
+void InsereNumerosClausulaIn(db::Connection& c, int chave, const QList<double>& numeros);
 
 // 1 when the layout is active, 0 when it is not or does not exist.
 int LayoutAtivo(db::Connection& c, double idLayoutExp);
