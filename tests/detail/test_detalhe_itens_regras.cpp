@@ -149,6 +149,24 @@ TEST_F(Regras, RefusesAnIncompleteItemWithItsOwnMessageAndWritesNothing)
          [](Dataset& q) { q.fieldByName("ID_IDIOMA").clear(); }},
         {"Operação não permitida! É obrigatório informar a Linha Produção Destino. Por favor verifique.", nullptr,
          MsgType::Warning, [](Dataset& q) { poe(q, "GERA_CONSUMO_AUTO_OP_DESTINO", 1.0); }},
+        {"Operação não permitida! É obrigatório informar o Processo Destino. Por favor verifique.", nullptr,
+         MsgType::Warning,
+         [](Dataset& q) {
+             poe(q, "GERA_CONSUMO_AUTO_OP_DESTINO", 1.0);
+             poe(q, "ID_LINHA_PRODUCAO_DESTINO", 1.0);
+         }},
+        {"Atenção! Quantidade máxima peças não informada na Aba Parâmetros Adicionais", "Atenção", MsgType::Warning,
+         [](Dataset& q) { poe(q, "QTD_MAXIMA_PECAS", 0.0); }},
+        {"Atenção! Limite Peso Mínimo não informado na Aba Parâmetros Adicionais.", "Atenção", MsgType::Warning,
+         [](Dataset& q) { poe(q, "LIMITE_MINIMO_PESO", 0.0); }},
+        {"Atenção! Data de Produção inválida! A Data deve ser igual ou maior que a Data de Abate.", "Atenção",
+         MsgType::Warning,
+         [](Dataset& q) {
+             poe(q, "DATA_ABATE", QDateTime(QDate(2024, 3, 10), QTime(6, 0)));
+             poe(q, "DATA_PRODUCAO", QDateTime(QDate(2024, 3, 10), QTime(5, 0)));
+         }},
+        {"Atenção! Foi informado o Endereço porém não foi marcado para Endereçar Automaticamente!", "Atenção",
+         MsgType::Warning, [](Dataset& q) { poe(q, "ID_ENDERECO_ALMOXARIFADO", 1.0); }},
     };
     const std::string antes = itens(o);
     altera(o, [&](Detalhe& d) {
@@ -472,6 +490,30 @@ TEST_F(Regras, RefusesWhatTheRegistersDoNotAllowAndWritesNothing)
          {n(l), n(processo)});
     exec(admin.get(), "insert into korva_mat.material (codigo_material, nome, codigo_unidade_medida) values ($1, 'Boi', 'KG')",
          {n(material)});
+    const double inativo = novaChave(), endereco = novaChave(), motivo = novaChave();
+    exec(admin.get(), "insert into korva_ven.layout_exp (id_layout_exp, descricao, ativo) values ($1, 'Antiga', 0)",
+         {n(inativo)});
+    exec(admin.get(), "insert into korva_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, situacao, ativo)"
+                      " values ($1, 'A-01', 'B', 1)",
+         {n(endereco)});
+    exec(admin.get(), "insert into korva_mat.motivo_bloqueio_endereco (id_motivo_bloqueio_endereco, descricao)"
+                      " values ($1, 'Manutenção da câmara')",
+         {n(motivo)});
+    exec(admin.get(), "insert into korva_mat.historico_bloqueio_endereco (id_motivo_bloqueio_endereco, tipo, data,"
+                      " observacao, id_endereco_almoxarifado) values ($1, 'B', '2024-02-01', 'Degelo', $2)",
+         {n(motivo), n(endereco)});
+    // A customer's made-to-order line of 100, 60 of them planned on another order.
+    const double pedido = novaChave(), cliente = novaChave();
+    exec(admin.get(), "insert into korva_fin.cliente (codigo_cliente, razao_social) values ($1, 'Frigorífico Cliente')",
+         {n(cliente)});
+    exec(admin.get(), "insert into korva_ven.pedido (sequencial_pedido, situacao, codigo_cliente, codigo_empresa)"
+                      " values ($1, 'A', $2, $3)",
+         {n(pedido), n(cliente), n(empresa)});
+    exec(admin.get(), "insert into korva_ven.item_pedido (sequencial_pedido, sequencial_item_pedido, sequencial_produto,"
+                      " produto_encomenda, quantidade, tipo_unidade_medida) values ($1, nextval('public.fixture_key'), $2,"
+                      " 1, 100, 'P')",
+         {n(pedido), n(produto)});
+    item(ordem(l), "quantidade_produzir = 60, sequencial_pedido = " + n(pedido));
     const std::string linhaDoProduto =
         valor("select sequencial_linha from korva_ven.produto where sequencial_produto = $1", produto);
     struct Caso {
@@ -519,6 +561,35 @@ TEST_F(Regras, RefusesWhatTheRegistersDoNotAllowAndWritesNothing)
          [](Dataset&) {}},
         {"ATENÇÃO! Pedido não localizado. Por favor verifique.", nullptr, MsgType::Warning, {}, "",
          [](Dataset& q) { poe(q, "SEQUENCIAL_PEDIDO", 999.0); }},
+        {"ATENÇÃO! A quantidade a produzir não pode ser maior que a quantidade encomenda do pedido (40,000). Por favor "
+         "verifique.",
+         nullptr, MsgType::Warning, {}, "",
+         [&](Dataset& q) {
+             poe(q, "SEQUENCIAL_PEDIDO", pedido);
+             poe(q, "QUANTIDADE_PRODUZIR", 40.5);
+         }},
+        {"ATENÇÃO!  Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"Manutenção da câmara\" !",
+         nullptr, MsgType::Warning, {}, "",
+         [&](Dataset& q) {
+             poe(q, "ENDERECAR_AUTOMATICAMENTE", 1.0);
+             poe(q, "ID_ENDERECO_ALMOXARIFADO", endereco);
+         }},
+        {"O Layout (" + n(inativo) + ") encontra-se inativo! Por favor, verifique! ", nullptr, MsgType::Error, {}, "",
+         [&](Dataset& q) {
+             poe(q, "ID_LAYOUT_EXP", layout);
+             poe(q, "ID_LAYOUT_EXP_SECUNDARIO", inativo);
+         }},
+        {"Não é permitido informar o Layout Testeira Secundário igual ao Layout Testeira Padrão! Por favor, verifique! ",
+         nullptr, MsgType::Error, {}, "",
+         [&](Dataset& q) {
+             poe(q, "ID_LAYOUT_EXP", layout);
+             poe(q, "ID_LAYOUT_EXP_SECUNDARIO", layout);
+         }},
+        {"Produto não cadastrado. Informe um produto para inclusão da ordem de produção.", nullptr, MsgType::Error, {}, "",
+         [&](Dataset& q) {
+             poe(q, "ID_ORDEM_VENDA", ov);
+             poe(q, "CODIGO_PRODUTO", QStringLiteral("SEM-CADASTRO"));
+         }},
     };
     const std::string antes = itens(o);
     altera(o, [&](Detalhe& d) {
@@ -540,5 +611,274 @@ TEST_F(Regras, RefusesWhatTheRegistersDoNotAllowAndWritesNothing)
                 exec(admin.get(), caso.desfaz);
         }
     });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// What the item's sales order asks: a distribution for the plant, an
+// advance-payment order when it is paid ahead, counter-marks of its own
+// product and order within their quantity, and no more than it holds; and
+// once something was produced for it, the item stays on it.
+TEST_F(Regras, TheSalesOrderRefusesWhatItCannotTake)
+{
+    const double l = linha("D");
+    const double o = ordem(l);
+    const double i = item(o);
+    const double produto = produtoDoItem(i);
+    const double ov = ordemVenda(produto);
+    const double outraOv = ordemVenda(produto);
+    const double ovOutroProduto = ordemVenda(DetalheTeste::produto("Outro produto"));
+    const auto contraMarca = [&](double venda, double quantidade) {
+        const double cm = novaChave(), cmi = novaChave();
+        exec(admin.get(), "insert into korva_ven.ordem_venda_contra_marca (id_ordem_venda_contra_marca, id_ordem_venda,"
+                          " contra_marca) values ($1, $2, 'CM')",
+             {n(cm), n(venda)});
+        exec(admin.get(), "insert into korva_ven.ordem_venda_contra_marca_item (id_ov_contra_marca_item,"
+                          " id_ordem_venda_contra_marca, quantidade, id_ordem_venda_item)"
+                          " select $1, $2, $3, min(id_ordem_venda_item) from korva_ven.ordem_venda_item"
+                          " where id_ordem_venda = $4",
+             {n(cmi), n(cm), n(quantidade), n(venda)});
+        return cmi;
+    };
+    const double marca = contraMarca(ov, 150);
+    const double marcaDeOutroProduto = contraMarca(ovOutroProduto, 1000);
+    const double marcaDeOutraOv = contraMarca(outraOv, 1000);
+    // 100 of the counter-mark and of the sales order taken by another order.
+    item(ordem(l), "quantidade_produzir = 100, id_ordem_venda = " + n(ov) + ", id_ov_contra_marca_item = " + n(marca));
+    exec(admin.get(), "update korva_pcp.item_tabela_pcp set id_ordem_venda = $1 where id_item_tabela_pcp = $2",
+         {n(ov), n(i)});
+    const double forma = novaChave();
+    exec(admin.get(), "insert into korva_ven.forma_pagamento_exportacao (id_forma_pagamento_exportacao,"
+                      " percentual_adiantamento) values ($1, 30)",
+         {n(forma)});
+    const std::string distribui =
+        "insert into korva_ven.parametro_exportacao (codigo_empresa, distribui_producao_encomendada) values (" + n(empresa)
+        + ", 1)";
+    struct Caso {
+        std::string texto;
+        const char* titulo;
+        MsgType tipo;
+        std::vector<std::string> prepara;
+        std::vector<std::string> desfaz;
+        Muda muda;
+    };
+    const Caso casos[] = {
+        {"Não existe Distribuição de Produção cadastrada para a empresa (" + n(empresa)
+             + ")\rAcesse os cadastros de \"Ordem de Venda\" e \"Distribuição de Produção de Venda\" para poder continuar.",
+         ".:: Advertência ::.", MsgType::Warning, {distribui}, {"delete from korva_ven.parametro_exportacao"},
+         [](Dataset& q) { poe(q, "QUANTIDADE_PRODUZIR", 55.0); }},
+        {"Ordem Venda (" + n(ov)
+             + ") está utilizando o Pré-Pagamento como \"Produção\" e a mesma não possui uma ordem de pagamento de "
+               "adiantamento vinculada!",
+         ".:: Advertência ::.", MsgType::Warning,
+         {"update korva_ven.ordem_venda set id_forma_pagamento_exportacao = " + n(forma) + " where id_ordem_venda = "
+          + n(ov)},
+         {"update korva_ven.ordem_venda set id_forma_pagamento_exportacao = null"},
+         [](Dataset& q) { poe(q, "QUANTIDADE_PRODUZIR", 55.0); }},
+        {"Atenção! A Soma dos Itens a Produzir 155,00 Kg, não pode ser maior que 150,00 Kg Informado na contra marca! ",
+         nullptr, MsgType::Error, {}, {},
+         [&](Dataset& q) {
+             poe(q, "ID_OV_CONTRA_MARCA_ITEM", marca);
+             poe(q, "QUANTIDADE_PRODUZIR", 55.0);
+         }},
+        {"Atenção! Produto informado no item é diferente do produto da contra marca! ", nullptr, MsgType::Error, {}, {},
+         [&](Dataset& q) { poe(q, "ID_OV_CONTRA_MARCA_ITEM", marcaDeOutroProduto); }},
+        {"Atenção! Ordem de Venda informada no item é diferente do produto da contra marca! ", nullptr, MsgType::Error,
+         {}, {}, [&](Dataset& q) { poe(q, "ID_OV_CONTRA_MARCA_ITEM", marcaDeOutraOv); }},
+        // 100 elsewhere and 950 here of the 1000 the sales order holds.
+        {"A quantidade a produzir ultrapassou a quantidade programada para esta Ordem de Venda!\rProgramado: 1050 A "
+         "Programar: 900",
+         nullptr, MsgType::Information,
+         {distribui, "insert into korva_ven.item_distribuicao_producao (id_ordem_venda, codigo_empresa,"
+                     " sequencial_produto, quantidade) values (" + n(ov) + ", " + n(empresa) + ", " + n(produto)
+                         + ", 1000)"},
+         {"delete from korva_ven.parametro_exportacao", "delete from korva_ven.item_distribuicao_producao"},
+         [](Dataset& q) { poe(q, "QUANTIDADE_PRODUZIR", 950.0); }},
+    };
+    const std::string antes = itens(o);
+    altera(o, [&](Detalhe& d) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.texto);
+            for (const std::string& comando : caso.prepara)
+                exec(admin.get(), comando);
+            const QString texto = QString::fromStdString(caso.texto);
+            if (caso.titulo)
+                esperaCaixa(texto, QString::fromUtf8(caso.titulo));
+            else
+                roteiro.expectMessage(texto, caso.tipo, korva::module::Ok, korva::module::Ok);
+            EXPECT_FALSE(salva(d, i, caso.muda));
+            roteiro.verify();
+            if (caso.titulo)
+                confereCaixa();
+            EXPECT_EQ(itens(o), antes);
+            for (const std::string& comando : caso.desfaz)
+                exec(admin.get(), comando);
+        }
+
+        // Produced for this sales order: moving the item to another is an error.
+        exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp,"
+                          " sequencial_produto, producao, peso) values (nextval('public.fixture_key'), $1, $2, $3, 1, 5)",
+             {n(o), n(i), n(produto)});
+        d.Q_ItemTabelaPCP.close();
+        d.Q_ItemTabelaPCP.open();
+        erroPeloDialogo();
+        esperaErro();
+        EXPECT_FALSE(salva(d, i, [&](Dataset& q) { poe(q, "ID_ORDEM_VENDA", outraOv); }));
+        roteiro.verify();
+        EXPECT_EQ(exibidos, QStringList{QStringLiteral("Não é possível alterar a \"Ordem de Venda\", pois já existem itens "
+                                                       "Produzidos !!!")});
+        EXPECT_EQ(itens(o), antes);
+    });
+}
+
+// What only the item editor asks: a lot of the order's kind, the reprocess
+// flag kept once pieces were produced, no production date before the days
+// the company allows, active layouts, and pallet labels for products moved
+// by lot.
+TEST_F(Regras, TheEditorRefusesAnotherLotKindALateFlagAnOldDateAndInactiveLayouts)
+{
+    const double l = linha("D");
+    configura("estoque_on_line = 1");
+    exec(admin.get(), "update korva_pcp.parametros set dias_limite_prod_retroativa = 2 where codigo_empresa = $1",
+         {n(empresa)});
+    const double o = ordem(l);
+    const double i = item(o, "prioridade_producao = 1, data_producao = '2024-03-15'");
+    const double produto = produtoDoItem(i);
+    exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp,"
+                      " sequencial_produto, producao, peso) values (nextval('public.fixture_key'), $1, $2, $3, 1, 5)",
+         {n(o), n(i), n(produto)});
+    const double reprocesso = novaChave(), inativo = novaChave();
+    exec(admin.get(), "insert into korva_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa,"
+                      " operacao, sobra_producao) values ($1, 20, 'Lote Reprocesso', $2, 'RP', 0)",
+         {n(reprocesso), n(empresa)});
+    exec(admin.get(), "insert into korva_ven.layout_exp (id_layout_exp, descricao, ativo) values ($1, 'Antiga', 0)",
+         {n(inativo)});
+    // On a sales order, so that the product is read again as the save runs.
+    exec(admin.get(), "update korva_pcp.item_tabela_pcp set id_ordem_venda = $1 where id_item_tabela_pcp = $2",
+         {n(ordemVenda(produto)), n(i)});
+    struct Caso {
+        std::string texto;
+        MsgType tipo;
+        std::string prepara, desfaz;
+        Muda muda;
+    };
+    const std::string layoutInativo = "O Layout (" + n(inativo) + ") encontra-se inativo! Por favor, verifique! ";
+    const Caso casos[] = {
+        {"Lote não permitido! Utilize lotes que sejam do tipo \"Produção\".", MsgType::Warning, "", "",
+         [&](Dataset& q) {
+             poe(q, "ID_PARAMETRO_LOTE", reprocesso);
+             poe(q, "NUMERO_LOTE", 20.0);
+         }},
+        {"Não é permitido alterar o parâmetro \"Imprime data abate na saída da produção para ordens de reprocesso\" , "
+         "pois existem  5 peças produzidas.",
+         MsgType::Warning, "", "", [](Dataset& q) { poe(q, "IMPRIMIR_DATA_ABATE_REPROCESSO", 1.0); }},
+        {"Operação não permitida!\r\nInforme uma data de produção maior ou igual a 13/03/2024 (data de programação "
+         "menos 2 dias)",
+         MsgType::Warning, "", "",
+         [](Dataset& q) { poe(q, "DATA_PRODUCAO", QDateTime(QDate(2024, 3, 12), QTime(23, 0))); }},
+        {layoutInativo, MsgType::Error, "", "", [&](Dataset& q) { poe(q, "ID_LAYOUT_EXP", inativo); }},
+        {layoutInativo, MsgType::Error, "", "", [&](Dataset& q) { poe(q, "ID_LAYOUT_EXP_REPROCESSO", inativo); }},
+        {"O Layout Etiqueta Pallet (" + n(inativo) + ") encontra-se inativo! Por favor, verifique! ", MsgType::Error, "",
+         "", [&](Dataset& q) { poe(q, "ID_LAYOUT_ETIQUETA_PALLET", inativo); }},
+        {"Atenção! Este produto está configurado para gerar movimentação \"Agrupada por Lote\". Obrigatório marcar para "
+         "gerar etiqueta pallet nos parametros adicionais. Verifique!",
+         MsgType::Warning,
+         "update korva_ven.produto set forma_movimentacao = 'L' where sequencial_produto = " + n(produto),
+         "update korva_ven.produto set forma_movimentacao = null where sequencial_produto = " + n(produto),
+         [](Dataset&) {}},
+    };
+    const std::string antes = itens(o);
+    altera(o, [&](Detalhe& d) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.texto);
+            if (!caso.prepara.empty())
+                exec(admin.get(), caso.prepara);
+            EXPECT_FALSE(salvaNoEditor(d, i, caso.muda, [&] {
+                roteiro.expectMessage(QString::fromStdString(caso.texto), caso.tipo, korva::module::Ok,
+                                      korva::module::Ok);
+            }));
+            EXPECT_EQ(itens(o), antes);
+            if (!caso.desfaz.empty())
+                exec(admin.get(), caso.desfaz);
+        }
+        // Two days back is as far as the company allows.
+        EXPECT_TRUE(salvaNoEditor(
+            d, i, [](Dataset& q) { poe(q, "DATA_PRODUCAO", QDateTime(QDate(2024, 3, 13), QTime(0, 0))); }, [] {}));
+    });
+    EXPECT_EQ(valor("select cast(data_producao as date) from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = $1", i),
+              "2024-03-13");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// On a line made of steps an item needs a process; after an automatic
+// weighing step its product's sheet must name exactly one raw material; and
+// the raw material already in a group keeps the item in it.
+TEST_F(Regras, OnALineOfStepsTheItemNeedsAProcessOfItsGroupAndOneRawMaterialInItsSheet)
+{
+    const double l = linha("D", "possui_etapas_producao = 1");
+    const double o = ordem(l);
+    const double p1 = novaChave(), p2 = novaChave(), p3 = novaChave();
+    for (const auto& [p, grupo, seq, saida] :
+         {std::tuple{p1, 1, 1, "A"}, std::tuple{p2, 1, 2, "M"}, std::tuple{p3, 3, 3, "M"}}) {
+        exec(admin.get(), "insert into korva_pcp.processo (id_processo, descricao, pesagem_entrada, pesagem_saida)"
+                          " values ($1, 'Etapa', 'M', $2)",
+             {n(p), saida});
+        exec(admin.get(), "insert into korva_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia,"
+                          " agrupar) values ($1, $2, $3, $4)",
+             {n(l), n(p), std::to_string(seq), std::to_string(grupo)});
+    }
+    const double i = item(o, "id_processo = " + n(p2));
+    const double produto = produtoDoItem(i);
+    const double ficha = novaChave();
+    exec(admin.get(), "update korva_ven.produto set id_ficha_tecnica = $1 where sequencial_produto = $2",
+         {n(ficha), n(produto)});
+    const double materia = materiaPrima(o, 0, "id_processo = " + n(p1));
+    const std::string nome = codigo(produto).toStdString() + " - "
+                             + valor("select descricao from korva_ven.produto where sequencial_produto = $1", produto);
+    const auto materiaDaFicha = [&](int quantas) {
+        std::string s = "insert into korva_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, tipo)"
+                        " select nextval('public.fixture_key'), " + n(ficha) + ", 'M' from generate_series(1, "
+                        + std::to_string(quantas) + ")";
+        return s;
+    };
+    struct Caso {
+        std::string texto;
+        MsgType tipo;
+        std::string prepara, desfaz;
+        Muda muda;
+    };
+    const Caso casos[] = {
+        {"Operação não permitida! É obrigatório informar o Processo. Por favor verifique.", MsgType::Warning, "", "",
+         [](Dataset& q) { q.fieldByName("ID_PROCESSO").clear(); }},
+        {"OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) matéria(s)-prima(s) para o Grupo de Processo \"3\", somente é "
+         "permitido incluír processos pertencentes a este grupo. Por favor verifique.",
+         MsgType::Error,
+         "update korva_pcp.ordem_producao set id_processo = " + n(p3) + " where id_ordem_producao = " + n(materia),
+         "update korva_pcp.ordem_producao set id_processo = " + n(p1) + " where id_ordem_producao = " + n(materia),
+         [](Dataset& q) { poe(q, "QUANTIDADE_PRODUZIR", 55.0); }},
+        {"OPERAÇÃO NÃO PERMITIDA! O Produto " + nome
+             + " não possui nenhum item configurado como \"Matéria-Prima\" dentro da Ficha Técnica. Por favor verifique.",
+         MsgType::Error, "", "", [](Dataset& q) { poe(q, "QUANTIDADE_PRODUZIR", 55.0); }},
+        {"OPERAÇÃO NÃO PERMITIDA! O Produto " + nome
+             + " possui mais de um item configurado como \"Matéria-Prima\" dentro da Ficha Técnica. Por favor verifique.",
+         MsgType::Error, materiaDaFicha(2), "delete from korva_pcp.ficha_tecnica_item",
+         [](Dataset& q) { poe(q, "QUANTIDADE_PRODUZIR", 55.0); }},
+    };
+    const std::string antes = itens(o);
+    altera(o, [&](Detalhe& d) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.texto);
+            if (!caso.prepara.empty())
+                exec(admin.get(), caso.prepara);
+            roteiro.expectMessage(QString::fromStdString(caso.texto), caso.tipo, korva::module::Ok, korva::module::Ok);
+            EXPECT_FALSE(salva(d, i, caso.muda));
+            roteiro.verify();
+            EXPECT_EQ(itens(o), antes);
+            if (!caso.desfaz.empty())
+                exec(admin.get(), caso.desfaz);
+        }
+        exec(admin.get(), materiaDaFicha(1));
+        EXPECT_TRUE(salva(d, i, [](Dataset& q) { poe(q, "QUANTIDADE_PRODUZIR", 55.0); }));
+    });
+    EXPECT_EQ(valor("select quantidade_produzir from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = $1", i), "55");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
