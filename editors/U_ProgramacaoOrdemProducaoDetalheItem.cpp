@@ -22,7 +22,7 @@ QString produto()
        coalesce(p.permite_producao_encomenda, 0) as permite_producao_encomenda
   from korva_ven.produto p
   join korva_ven.linha l on l.sequencial_linha = p.sequencial_linha
-  left join korva_mat.material m on m.codigo_material = p.codigo_material
+  join korva_mat.material m on m.codigo_material = p.codigo_material
   left join korva_ven.layout_exp le on le.id_layout_exp = m.id_layout_exp
   left join korva_mat.camara c on c.id_camara = p.id_camara
   left join korva_mat.endereco_almoxarifado e on e.id_endereco_almoxarifado = p.id_endereco_almoxarifado

@@ -113,9 +113,13 @@ double DetalheTeste::produto(const std::string& descricao)
 {
     referencias();
     const double id = fx.product(descricao);
-    // Labelled in the fixture's language, so its items may be saved.
+    // A product is a material of the plant, labelled in the fixture's
+    // language, so its items may be saved.
+    exec(admin.get(), "insert into korva_mat.material (codigo_material, nome, codigo_unidade_medida)"
+                      " values ($1, $2, 'KG')",
+         {n(id), descricao});
     exec(admin.get(), "update korva_ven.produto set sequencial_linha = $2, movimentacao_producao = 'A',"
-                      " id_idioma_etiqueta = $3 where sequencial_produto = $1",
+                      " id_idioma_etiqueta = $3, codigo_material = $1 where sequencial_produto = $1",
          {n(id), n(linhaProduto_), n(idioma_)});
     return id;
 }
