@@ -1577,11 +1577,15 @@ select nextval('korva_pcp.sq_item_tabela_pcp'), s.*
            p.id_layout_test_secundario,
            null::numeric,
            case when p.forma_movimentacao = 'L' then 3 end,
-           coalesce(p.enderecar_automaticamente, 0),
+           -- an item stored at an address is addressed automatically there
+           case when x.codigo_empresa = 2 or p.id_endereco_almoxarifado is not null then 1 else 0 end,
            case when x.codigo_empresa = 2 then case when dp.tipo in ('C', 'I') then 9 else 8 end
                 else p.id_endereco_almoxarifado end,
+           -- the last step of the group the raw material enters
            (select lp.id_processo from korva_pcp.linha_producao_processo lp
              where lp.id_linha_producao = o.id_linha
+               and lp.agrupar = (select lp0.agrupar from korva_pcp.linha_producao_processo lp0
+                                  where lp0.id_linha_producao = o.id_linha order by lp0.sequencia limit 1)
              order by lp.sequencia desc limit 1),
            case when o.id_linha = 3 and ip.sequencial_produto = 26 then 6 end,
            case when o.id_linha = 3 and ip.sequencial_produto = 26 then 6 end,
@@ -1619,6 +1623,32 @@ select nextval('korva_pcp.sq_item_tabela_pcp'), s.*
              limit 1) ovi on true
      order by o.id, ip.ordem
   ) s;
+
+-- A sales order asks at least what the plants planned of it, rounded up to
+-- the thousand, so its items can still be changed.
+update korva_ven.ordem_venda_item ovi
+   set quantidade = a.planejado
+  from (select ovi2.id_ordem_venda_item,
+               ceil(pkg_ordem_venda.total_alocado(ovi2.id_ordem_venda, ovi2.sequencial_produto, 0) / 1000) * 1000
+                 as planejado
+          from korva_ven.ordem_venda_item ovi2) a
+ where a.id_ordem_venda_item = ovi.id_ordem_venda_item
+   and a.planejado > ovi.quantidade;
+
+-- Every plant that plans a sales order's product has its share of it
+-- distributed (the sales order's quantity, where no share was set above).
+insert into korva_ven.item_distribuicao_producao (id_ordem_venda, codigo_empresa, sequencial_produto, quantidade)
+select ovi.id_ordem_venda, l.codigo_empresa, ovi.sequencial_produto, max(ovi.quantidade)
+  from korva_pcp.item_tabela_pcp i
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp
+  join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao
+  join korva_ven.ordem_venda_item ovi
+    on ovi.id_ordem_venda = coalesce(nullif(t.id_ordem_venda, 0), i.id_ordem_venda)
+   and ovi.sequencial_produto = i.sequencial_produto
+ where not exists (select 1 from korva_ven.item_distribuicao_producao d
+                    where d.id_ordem_venda = ovi.id_ordem_venda and d.codigo_empresa = l.codigo_empresa
+                      and d.sequencial_produto = ovi.sequencial_produto)
+ group by ovi.id_ordem_venda, l.codigo_empresa, ovi.sequencial_produto;
 
 -- Araguaia plans the chuck of the forequarter deboning in two days by the
 -- share of the deboned meat it takes: 80 % of what the order's quarters

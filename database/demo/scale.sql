@@ -48,8 +48,12 @@ select l.id_linha_producao,
        (select pl.id_parametro_lote from korva_pcp.parametro_lote pl
          where pl.codigo_empresa = l.codigo_empresa and pl.operacao = 'PR' and coalesce(pl.sobra_producao, 0) = 0
          order by pl.numero_lote limit 1) as id_parametro_lote,
+       -- items leave at the last step of the group the raw material enters
        (select lp.id_processo from korva_pcp.linha_producao_processo lp
-         where lp.id_linha_producao = l.id_linha_producao order by lp.sequencia desc limit 1) as id_processo_saida,
+         where lp.id_linha_producao = l.id_linha_producao
+           and lp.agrupar = (select lp0.agrupar from korva_pcp.linha_producao_processo lp0
+                              where lp0.id_linha_producao = l.id_linha_producao order by lp0.sequencia limit 1)
+         order by lp.sequencia desc limit 1) as id_processo_saida,
        (select lp.id_processo from korva_pcp.linha_producao_processo lp
          where lp.id_linha_producao = l.id_linha_producao order by lp.sequencia limit 1) as id_processo_entrada,
        array(select distinct i.sequencial_produto
@@ -206,7 +210,8 @@ select nextval('korva_pcp.sq_item_tabela_pcp'),
        'C', 0,
        k.k, 2,
        case when p.forma_movimentacao = 'L' then 3 end,
-       coalesce(p.enderecar_automaticamente, 0),
+       -- an item stored at an address is addressed automatically there
+       case when p.id_endereco_almoxarifado is not null then 1 else 0 end,
        p.id_endereco_almoxarifado,
        el.id_processo_saida,
        0,
