@@ -85,7 +85,7 @@ for n in $scales; do
     size=$(psql -X -At -d "$ADMIN" -c 'select pg_size_pretty(pg_database_size(current_database()))')
     log "measuring $n"
     {
-        "$BUILD_DIR/bin/korva-bench" --db "$PLANNER" --admin "$ADMIN" --host "$BUILD_DIR/bin/korva-host" \
+        ${KORVA_BENCH_WRAP:-} "$BUILD_DIR/bin/korva-bench" --db "$PLANNER" --admin "$ADMIN" --host "$BUILD_DIR/bin/korva-host" \
             --scale "$n" --reps "$reps" --screen-reps "$screen_reps"
         echo "Data: $total orders in all, database $size; generating this step took ${secs} s (with vacuum analyze)."
         echo

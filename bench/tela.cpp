@@ -1,8 +1,13 @@
 #include "bench/tela.h"
 
+#include "db/transaction.h"
+#include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "detail/detalhe_instalacao.h"
 #include "detail/detalhe_sql.h"
+#include "module/errors.h"
 #include "lookups/C_PesquisaGlobal5.h"
 #include "module/U_DataModule_Library.h"
+#include "module/U_Erro.h"
 #include "module/dialogs.h"
 #include "module/library.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
@@ -10,6 +15,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -86,10 +94,11 @@ TF_ProgramacaoOrdemProducao* telaAberta()
 
 TF_ProgramacaoOrdemProducao& abreTela(PGconn* host)
 {
-    // What loading the shared library does: the builders of the screen and
-    // of the search dialog.
+    // What loading the shared library does: the builders of the screen, the
+    // search dialog and the order's detail.
     scheduling::instalaProgramacaoOrdemProducao();
     lookups::instalaPesquisaGlobal();
+    detail::instalaDetalhe();
     module::dbSync(host);
     module::openProgramacaoOrdemProducao(false);
     QCoreApplication::processEvents();
@@ -288,14 +297,94 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
         tItens.push_back(cronometra([&] { lista.open(); }));
         itens.sessao = estatisticas();
     }
+    salvar.mensagens = mover.mensagens = dialogos.mensagens;
+    dialogos.mensagens.clear();
+    // A quantity changed on an item of that order in the detail and saved:
+    // every check of the item, its write, the header, the inputs recomputed
+    // and the commit. Quantities go up and down by one, so the
+    // order ends as it began.
+    ResultadoAcao salvarItem{QStringLiteral("Saving a changed item of an order on a sales order (detail, post)"), {}, {}, {}};
+    std::vector<double> tSalvarItem;
+    // An open order of the planner's lines in the screen's window (a month
+    // around today), as a planner would change one.
+    QStringList linhas;
+    const int colunaLinha = tela.Q_Empresa.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
+    for (int r = 0; r < tela.Q_Empresa.recordCount(); ++r)
+        linhas << QString::number(tela.Q_Empresa.value(r, colunaLinha).toDouble(), 'f', 0);
+    const std::string aberta = valor(
+        host, "select i.id_tabela_pcp from korva_pcp.item_tabela_pcp i"
+              " join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp"
+              " join korva_ven.ordem_venda ov on ov.id_ordem_venda = coalesce(i.id_ordem_venda, t.id_ordem_venda)"
+              " left join korva_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate"
+              " where coalesce(da.exige_controle_contra_marca, 0) = 0 and t.situacao = 'A'"
+              " and t.id_linha_producao = any($1::numeric[])"
+              " and t.data_programacao between current_date - 20 and current_date + 20"
+              " group by i.id_tabela_pcp order by count(*) desc, i.id_tabela_pcp desc limit 1",
+        {("{" + linhas.join(QLatin1Char(',')) + "}").toStdString()});
+    if (!aberta.empty()) {
+        const double ordem = QString::fromStdString(aberta).toDouble();
+        tela.Q_Empresa.locate(QStringLiteral("ID_LINHA_PRODUCAO"),
+                              {QString::fromStdString(valor(host, "select id_linha_producao from korva_pcp.tabela_pcp"
+                                                                  " where id_tabela_pcp = " + aberta))
+                                   .toDouble()});
+        tela.B_Localiza->click();
+        if (!tela.MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {ordem}))
+            salvarItem.mensagens << QStringLiteral("order %1 is not in the screen's list").arg(QString::fromStdString(aberta));
+        else {
+            dialogos.modal = [&](QDialog& form) {
+                if (form.objectName() != QLatin1String("F_ProgramacaoOrdemProducaoDetalhe")) {
+                    if (auto* erro = qobject_cast<TF_Erro*>(&form))
+                        salvarItem.mensagens << erro->mensagemExibida();
+                    else
+                        salvarItem.mensagens << form.objectName();
+                    return int(QDialog::Rejected);
+                }
+                auto& d = static_cast<TF_ProgramacaoOrdemProducaoDetalhe&>(form);
+                // The detail reads its order as it is shown, and the items
+                // when their tab is.
+                d.show();
+                d.PageControl1->setCurrentWidget(d.TabItensProduzir);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
+                auto& q = d.Q_ItemTabelaPCP;
+                // Its first item on a sales order asking no counter-mark.
+                int linha = 0;
+                const int marca = q.fieldIndex(QStringLiteral("EXIGE_CONTROLE_CONTRA_MARCA"));
+                const int venda = q.fieldIndex(QStringLiteral("ID_ORDEM_VENDA"));
+                while (linha + 1 < q.recordCount()
+                       && (q.value(linha, marca).toInt() == 1 || q.value(linha, venda).isNull()))
+                    ++linha;
+                const QVariant item = q.value(linha, q.fieldIndex(QStringLiteral("ID_ITEM_TABELA_PCP")));
+                for (int i = 0; i < repeticoes; ++i) {
+                    q.locate(QStringLiteral("ID_ITEM_TABELA_PCP"), {item});
+                    q.edit();
+                    auto quantidade = q.fieldByName(QStringLiteral("QUANTIDADE_PRODUZIR"));
+                    quantidade.setValue(quantidade.asFloat() + (i % 2 == 0 ? 1 : -1));
+                    zeraEstatisticas();
+                    tSalvarItem.push_back(cronometra([&] {
+                        module::guardSlot([&] { db::saveRecord(q); });
+                    }));
+                    salvarItem.sessao = estatisticas();
+                    if (q.state() != db::DatasetState::Browse)
+                        q.cancel();
+                }
+                d.Cancela();
+                return int(QDialog::Rejected);
+            };
+            tela.B_Altera->click();
+            dialogos.modal = nullptr;
+        }
+    } else {
+        salvarItem.mensagens << QStringLiteral("no open order on a sales order around today on the planner's lines");
+    }
+    salvarItem.mensagens << dialogos.mensagens;
     fechaTela();
     valor(admin, "delete from korva_pcp.tabela_pcp where descricao like 'BANCADA %'");
     salvar.tempo = resume(tSalvar);
     mover.tempo = resume(tMover);
     insumos.tempo = resume(tInsumos);
     itens.tempo = resume(tItens);
-    salvar.mensagens = mover.mensagens = dialogos.mensagens;
-    return {salvar, mover, insumos, itens};
+    salvarItem.tempo = resume(tSalvarItem);
+    return {salvar, mover, insumos, itens, salvarItem};
 }
 
 namespace {

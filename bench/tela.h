@@ -42,8 +42,8 @@ struct ResultadoAcao {
     QStringList mensagens;
 };
 // Saving a new order and moving it on the planner, on the open screen, and
-// recomputing the inputs of the order with most items and listing the items
-// of an order on a sales order.
+// recomputing the inputs of the order with most items, listing the items of
+// an order on a sales order and saving one of them from the detail.
 std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes);
 
 struct ResultadoMemoria {
