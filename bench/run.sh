@@ -10,7 +10,8 @@
 # adding 90,000 older ones), measures every scale and removes the cluster
 # afterwards. The results go to standard output and to --out (default
 # $KORVA_BUILD_DIR/bench-results.md); BENCHMARKS.md keeps the numbers of
-# record. One scale alone: --scales 100000.
+# record. One scale alone: --scales 100000. KORVA_BENCH_WRAP prefixes the
+# bench's command line ("gdb -q -batch -ex run -ex bt --args" for a crash).
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 
