@@ -427,7 +427,8 @@ insert into korva_pcp.ficha_tecnica (id_ficha_tecnica, tipo, descricao, codigo_u
     (5, 'P', 'Cortes nobres a vácuo (picanha, filé mignon)', 'KG', 1.0000, 2),
     (6, 'P', 'Cortes resfriados a vácuo em caixa 20 kg', 'KG', 1.0000, 2),
     (7, 'P', 'Carne moída e almôndega congeladas', 'KG', 1.0000, 2),
-    (8, 'P', 'Charque bovino', 'KG', 1.0000, 1);
+    (8, 'P', 'Charque bovino', 'KG', 1.0000, 1),
+    (9, 'C', 'Tempero para hambúrguer', 'KG', 1.0000, null);
 
 insert into korva_pcp.ficha_tecnica_item
     (id_ficha_tecnica_item, id_ficha_tecnica_item_pai, id_ficha_tecnica, id_ficha_tecnica_componente, tipo,
@@ -467,6 +468,12 @@ insert into korva_pcp.ficha_tecnica_item
     (403, null, 4, null, 'M', 3111, null, 7, 'Sal refinado', 3, 0.012, 0.012, 'KG'),
     (404, null, 4, null, 'M', 3116, null, 7, 'Pimenta-do-reino', 4, 0.002, 0.002, 'KG'),
     (405, null, 4, null, 'M', 3118, null, 7, 'Proteína texturizada de soja', 5, 0.020, 0.020, 'KG'),
+    -- The meat dough takes a seasoning mix of its own: the hamburger's sheet
+    -- nests two levels down.
+    (406, null, 4, 9, 'C', null, null, 7, 'Tempero para hambúrguer', 6, 0.010, 0.010, 'KG'),
+    (901, null, 9, null, 'M', 3115, null, 7, 'Alho desidratado', 1, 0.300, 0.300, 'KG'),
+    (902, null, 9, null, 'M', 3116, null, 7, 'Pimenta-do-reino', 2, 0.200, 0.205, 'KG'),
+    (903, null, 9, null, 'M', 3112, null, 7, 'Sal marinho', 3, 0.500, 0.495, 'KG'),
     (501, null, 5, null, 'M', 3005, null, 4, 'Saco a vácuo', 1, 0.900, 0.910, 'UN'),
     (502, null, 5, null, 'M', 3001, null, 5, 'Caixa 20 kg', 2, 0.055, 0.055, 'UN'),
     (503, null, 5, null, 'M', 3007, null, 5, 'Etiqueta da caixa', 3, 0.055, 0.056, 'UN'),
@@ -500,6 +507,7 @@ insert into korva_pcp.ficha_tecnica_processo (id_ficha_tecnica, id_processo, ord
     (2, 6, 1), (2, 7, 2), (2, 8, 3), (2, 9, 4), (2, 12, 5),
     (3, 10, 1), (3, 11, 2), (3, 12, 3),
     (4, 6, 1), (4, 7, 2),
+    (9, 7, 1),
     (5, 2, 1), (5, 3, 2), (5, 4, 3), (5, 5, 4),
     (6, 2, 1), (6, 3, 2), (6, 4, 3), (6, 5, 4),
     (7, 6, 1), (7, 11, 2), (7, 12, 3),
@@ -595,6 +603,10 @@ select p.sequencial_produto, p.codigo_produto, p.descricao,
   from demo_produto p
   join korva_ven.embalagem e on e.id_embalagem = p.id_embalagem
   left join demo_grupo g on g.sequencial_produto = p.sequencial_produto;
+
+-- The frozen ribs for export carry a default for every label layout, the
+-- second internal label included, so their items come with all six.
+update korva_ven.produto set id_layout_etq_interna_sec = 2 where sequencial_produto = 16;
 
 insert into korva_pcp.grupo
     (id_grupo, id_familia, codigo_grupo, tipo_grupo, sequencial_produto, apuracao_rendimento, rendimento_padrao)
