@@ -5,6 +5,7 @@
 //
 // bench/run.sh prepares the database and calls it once per scale.
 #include "bench/explain.h"
+#include "bench/ficha.h"
 #include "bench/listas.h"
 #include "bench/options.h"
 #include "bench/relatorio.h"
@@ -61,8 +62,10 @@ void telaEAcoes(const Opcoes& o, QTextStream& out)
         out << "#### Screen and search (offscreen)\n\n";
         escreveTela(out, tela ? *tela : ResultadoTela{}, pesquisa ? &*pesquisa : nullptr);
     }
-    if (quer(o, "acoes"))
+    if (quer(o, "acoes")) {
         acoes = medeAcoes(host.get(), admin.get(), o.repeticoesTela);
+        acoes.push_back(medeFichaTecnica(host.get(), o.repeticoesTela));
+    }
     if (tela || pesquisa || !acoes.empty()) {
         out << "#### Statements and round trips per user action\n\n";
         escreveAcoes(out, tela ? &*tela : nullptr, pesquisa ? &*pesquisa : nullptr, acoes);
