@@ -26,6 +26,10 @@ const QString kFormatoFator = QStringLiteral(",0.0000");
 
 enum ColunaArvore { ColItem, ColPrevisto, ColReal, ColUnidade, ColCor };
 
+// The parent row of a top item, and of a row that is left out.
+constexpr int kSemPai = -1;
+constexpr int kFora = -2;
+
 // A node image: the kind's letter on a square of its colour, legible on any
 // style and without image files to ship.
 QIcon imagemTipo(const QColor& cor, QChar letra)
@@ -363,17 +367,17 @@ void FichaTecnicaItem::create_menu()
     // its parent and is left out.
     const int n = Q_Item.recordCount();
     const int nivel = Q_Item.fieldIndex(QStringLiteral("LEVEL_2"));
-    linhaPai_.assign(size_t(n), -1);
+    linhaPai_.assign(size_t(n), kSemPai);
     nos_.assign(size_t(n), nullptr);
     std::vector<int> caminho; // the rows on the way down to the current one
     for (int r = 0; r < n; ++r) {
         const int profundidade = int(numero(Q_Item.value(r, nivel)));
         if (profundidade < 1 || profundidade > int(caminho.size()) + 1) {
-            linhaPai_[size_t(r)] = -2;
+            linhaPai_[size_t(r)] = kFora;
             continue;
         }
         caminho.resize(size_t(profundidade - 1));
-        linhaPai_[size_t(r)] = caminho.empty() ? -1 : caminho.back();
+        linhaPai_[size_t(r)] = caminho.empty() ? kSemPai : caminho.back();
         caminho.push_back(r);
     }
     const int componente = Q_Item.fieldIndex(QStringLiteral("NIVEL_COMPONENTE"));
@@ -399,9 +403,9 @@ void FichaTecnicaItem::GeraSubComponentes()
 void FichaTecnicaItem::acrescenta(int row)
 {
     const int pai = linhaPai_[size_t(row)];
-    if (pai == -2 || (pai >= 0 && !nos_[size_t(pai)]))
+    if (pai == kFora || (pai != kSemPai && !nos_[size_t(pai)]))
         return;
-    nos_[size_t(row)] = create_node(TreeItens, pai >= 0 ? nos_[size_t(pai)] : nullptr, registro(row));
+    nos_[size_t(row)] = create_node(TreeItens, pai == kSemPai ? nullptr : nos_[size_t(pai)], registro(row));
 }
 
 NoFichaTecnica* FichaTecnicaItem::create_node(QTreeWidget* tree, QTreeWidgetItem* parent, const TOption& values)
