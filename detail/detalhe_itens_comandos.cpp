@@ -60,7 +60,34 @@ std::vector<int> linhasSelecionadas(korva::framework::DBGroupedGrid* grade)
 TF_ProgramacaoOrdemProducaoDetalheItem& TF_ProgramacaoOrdemProducaoDetalhe::editorItem()
 {
     if (!editorItem_) {
-        editorItem_ = std::make_unique<TF_ProgramacaoOrdemProducaoDetalheItem>(this);
+        korva::editors::ItemDaOrdem ordem;
+        const auto valorDe = [](const Dataset& q, const char* campo) {
+            const int coluna = q.active() && !q.isEmpty() ? q.fieldIndex(QLatin1String(campo)) : -1;
+            return coluna >= 0 ? q.value(q.currentRow(), coluna) : QVariant();
+        };
+        ordem.ordem = [this](const char* campo) {
+            return cabecalho().fieldIndex(QLatin1String(campo)) >= 0 ? cab(campo).value() : QVariant();
+        };
+        ordem.empresa = [this, valorDe](const char* campo) { return valorDe(programacao_.Q_Empresa, campo); };
+        ordem.linha = [this, valorDe](const char* campo) { return valorDe(Q_Linha, campo); };
+        ordem.temItensSalvos = [this] {
+            Dataset salvos(&connection(), QStringLiteral("Q_Verifica_Item"));
+            salvos.setSql(sql::verificaItem());
+            salvos.param(QStringLiteral("id_tabela_pcp")) = idOrdem();
+            salvos.open();
+            return !salvos.isEmpty();
+        };
+        ordem.sifMateriaPrima = [this, valorDe] { return valorDe(Q_MateriaPrima, "SIF"); };
+        ordem.habilitadoUE = [this] { return habilitadoUE; };
+        ordem.geraPrioridadeProducao = [this](const QVariant& produto, const QVariant& item, double o) {
+            return geraPrioridadeProducao(produto, item, o);
+        };
+        ordem.insereItem = [this] { sender_insert = QStringLiteral("b_addItem"); };
+        ordem.valoresAnteriores = [this](const QVariant& quantidade, const QString& registro) {
+            quantidade_anterior = quantidade;
+            Registro_Rotulo_Anterior = registro;
+        };
+        editorItem_ = std::make_unique<TF_ProgramacaoOrdemProducaoDetalheItem>(DS_ItemTabelaPCP, std::move(ordem), this);
         editorItem_->setConnection(&connection());
     }
     return *editorItem_;
@@ -118,6 +145,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_addItemClick()
     HabilitaBotoes();
     sender_insert = QStringLiteral("b_addItem");
     try {
+        editorItem().liberaProdutoELote();
         editorItem().NovoRegistro(Q_ItemTabelaPCP);
     } catch (...) {
         sender_insert.clear();
@@ -132,6 +160,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_modificaItemClick()
     if (!ValidaLoteAbateMateriaPrima())
         return;
     HabilitaBotoes();
+    editorItem().liberaProdutoELote();
     editorItem().AlteraRegistro(Q_ItemTabelaPCP);
 }
 

@@ -96,7 +96,8 @@ void DetalheTeste::referencias()
     idioma_ = chave();
     exec(admin.get(), "insert into korva_pcp.idioma (id_idioma, descricao) values ($1, 'Português')", {n(idioma_)});
     linhaProduto_ = chave();
-    exec(admin.get(), "insert into korva_ven.linha (sequencial_linha, codigo_linha, descricao) values ($1::numeric, $1::text, 'Bovinos')",
+    exec(admin.get(), "insert into korva_ven.linha (sequencial_linha, codigo_linha, descricao, origem)"
+                      " values ($1::numeric, $1::text, 'Bovinos', 'P')",
          {n(linhaProduto_)});
     procedencia_ = chave();
     exec(admin.get(), "insert into korva_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp)"
@@ -113,13 +114,15 @@ double DetalheTeste::produto(const std::string& descricao)
 {
     referencias();
     const double id = fx.product(descricao);
-    // A product is a material of the plant, labelled in the fixture's
-    // language, so its items may be saved.
-    exec(admin.get(), "insert into korva_mat.material (codigo_material, nome, codigo_unidade_medida)"
-                      " values ($1, $2, 'KG')",
+    // A finished product of a deboning line, labelled in the fixture's
+    // language and with weight limits, so its items may be saved as the item
+    // editor fills them.
+    exec(admin.get(), "insert into korva_mat.material (codigo_material, nome, codigo_unidade_medida, tipo_material)"
+                      " values ($1, $2, 'KG', 'P')",
          {n(id), descricao});
     exec(admin.get(), "update korva_ven.produto set sequencial_linha = $2, movimentacao_producao = 'A',"
-                      " id_idioma_etiqueta = $3, codigo_material = $1 where sequencial_produto = $1",
+                      " id_idioma_etiqueta = $3, codigo_material = $1, limite_peso_minimo = 1, limite_peso_maximo = 999"
+                      " where sequencial_produto = $1",
          {n(id), n(linhaProduto_), n(idioma_)});
     return id;
 }

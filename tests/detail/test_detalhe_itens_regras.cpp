@@ -374,6 +374,8 @@ TEST_F(Regras, AShiftCellPostSkipsTheRulesOnlyTheEditorAsks)
         for (const Caso& caso : casos) {
             SCOPED_TRACE(caso.texto);
             EXPECT_FALSE(salvaNoEditor(d, i, caso.muda, [&] {
+                // Leaving the product field would propose a priority again.
+                d.editorItem().edtQuantidadeProduzir->setFocus();
                 roteiro.expectMessage(QString::fromUtf8(caso.texto), caso.tipo, korva::module::Ok, korva::module::Ok);
             }));
             EXPECT_EQ(itens(o), antes);
