@@ -228,7 +228,8 @@ TEST_F(Campos, ANewItemTakesItsLimitsFromTheGrossWeightAndItsPiecesAsTheLineCoun
         double minimo, maximo, pecasMinimo, pecasMaximo;
     };
     const Caso casos[] = {
-        {"gross weight 20 within 5 %, pieces not counted", "informar_qtde_pecas = 0", "peso_bruto = 20", 19, 21, 1, 1},
+        {"gross weight 20 within 5 %, pieces not counted", "informar_qtde_pecas = 0",
+         "peso_bruto = 20, limite_peso_minimo = null, limite_peso_maximo = null", 19, 21, 1, 1},
         {"limits of the register, pieces counted", "informar_qtde_pecas = 1",
          "peso_bruto = 20, limite_peso_minimo = 18, limite_peso_maximo = 23, quantidade_minima_pecas = 2,"
          " quantidade_maxima_pecas = 8",
@@ -637,5 +638,57 @@ TEST_F(Campos, ACounterMarkIsChosenFromTheSalesOrdersAndAProcessOffTheLineIsSaid
             EXPECT_EQ(campo(e, "ID_PROCESSO").asFloat(), 987654321) << "the value stays";
         });
     });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// From "Inclui Item" to the stored row: the planner picks the lot, types the
+// product, picks the language, gives the quantity and saves; the item keeps
+// the product's layouts, the limits the company's tolerance gives, the
+// language, the next priority and the order's traceability code.
+TEST_F(Campos, AnItemEnteredByThePlannerIsStoredAsTheRegistersFillIt)
+{
+    const double l = linha("D");
+    exec(admin.get(), "update korva_pcp.parametros set percentual_variacao_peso = 5 where codigo_empresa = $1",
+         {n(empresa)});
+    const double o = ordem(l);
+    const double padrao = layout("Testeira padrão"), secundario = layout("Testeira secundária"),
+                 pallet = layout("Pallet");
+    const double produto = produtoAcabado(
+        "Contrafilé", "peso_bruto = 20, limite_peso_minimo = null, limite_peso_maximo = null, id_layout_test_padrao = "
+                          + n(padrao) + ", id_layout_test_secundario = " + n(secundario)
+                          + ", id_layout_etq_pallet = " + n(pallet));
+    const double lote = novaChave();
+    exec(admin.get(), "insert into korva_pec.lote_abate (id_lote_abate, numero_lote) values ($1, 7)", {n(lote)});
+    materiaPrima(o, 0, "id_lote_abate = " + n(lote) + ", data_abate = '2024-03-14'");
+    const std::string idioma =
+        valor("select id_idioma_etiqueta from korva_ven.produto where sequencial_produto = $1", produto);
+    altera(o, [&](Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabItensProduzir);
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheItem", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            QApplication::setActiveWindow(&e);
+            escolhe(QStringLiteral("Número do Lote"), QStringLiteral("10"));
+            e.btnLote->click();
+            digita(e, e.edtProduto, codigo(produto));
+            escolhe(QStringLiteral("Descrição"), QStringLiteral("Português"));
+            e.btnIdioma->click();
+            digita(e, e.edtQuantidadeProduzir, QStringLiteral("100"));
+            e.B_Grava->click();
+            EXPECT_FALSE(f.isVisible()) << "saved and closed";
+            if (f.isVisible()) {
+                d.Q_ItemTabelaPCP.cancel();
+                f.reject();
+            }
+        });
+        d.b_addItem->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select concat_ws('/', sequencial_produto, quantidade_produzir, id_layout_exp,"
+                    " id_layout_exp_secundario, id_layout_etiqueta_pallet, limite_minimo_peso, limite_maximo_peso,"
+                    " qtd_minima_pecas, qtd_maxima_pecas, id_idioma, prioridade_producao, rastreabilidade)"
+                    " from korva_pcp.item_tabela_pcp where id_tabela_pcp = $1",
+                    o),
+              n(produto) + "/100/" + n(padrao) + "/" + n(secundario) + "/" + n(pallet) + "/19/21/1/1/" + idioma
+                  + "/1/1234140324" + "07ØØ");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
