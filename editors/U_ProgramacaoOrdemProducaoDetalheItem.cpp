@@ -556,7 +556,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::criaTela()
         l->addWidget(btnLayoutExpReprocesso);
         l->addWidget(edtDescricaoLayoutReprocesso, 1);
     }
-    lay.linha(QStringLiteral("Layout Reprocesso"), {pnlLayoutReprocesso}, 0);
+    lay.linha(QStringLiteral("Layout Reprocesso"), {pnlLayoutReprocesso}, 0)
+        ->setObjectName(QStringLiteral("lblLayoutReprocesso"));
     pnlLayoutPallet = painel("pnlLayoutPallet", TabLayout);
     {
         auto* l = new QHBoxLayout(pnlLayoutPallet);

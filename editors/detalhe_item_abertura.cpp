@@ -4,6 +4,7 @@
 // traceability code, pallet quantity, tares, the destination order).
 #include "editors/U_ProgramacaoOrdemProducaoDetalheItem.h"
 
+#include "editors/detalhe_item_comum.h"
 #include "editors/item_ficha_tecnica.h"
 #include "framework/dataaware.h"
 #include "framework/dbcombobox.h"
@@ -25,59 +26,15 @@ using korva::db::Dataset;
 using korva::framework::DBEdit;
 using korva::module::Dialogs;
 using korva::module::guardSlot;
+using namespace korva::editors::item;
 
 namespace {
-
-// The looks the registers' locks give a field: editable (the window's
-// colour), locked by the order (the menu's) or locked by the register (a
-// button's face).
-enum class Cor { Janela, Menu, Botao };
-
-void pinta(QWidget* w, Cor cor)
-{
-    QPalette p = w->palette();
-    const QPalette::ColorRole papel = cor == Cor::Janela ? QPalette::Base
-                                      : cor == Cor::Menu ? QPalette::AlternateBase
-                                                         : QPalette::Button;
-    p.setColor(QPalette::Base, QApplication::palette().color(papel));
-    w->setPalette(p);
-}
 
 void habilita(std::initializer_list<QWidget*> controles, bool habilitado)
 {
     for (QWidget* w : controles)
         if (w)
             w->setEnabled(habilitado);
-}
-
-bool vazio(const korva::db::Field& f)
-{
-    return f.isNull() || f.asString().trimmed().isEmpty();
-}
-
-void reabre(Dataset& q, korva::db::Connection& c, std::initializer_list<std::pair<QString, QVariant>> params)
-{
-    q.setConnection(&c);
-    q.close();
-    for (const auto& [nome, valor] : params)
-        q.param(nome) = valor;
-    q.open();
-}
-
-QVariant valorDe(const Dataset& q, const char* campo)
-{
-    const int coluna = q.active() && !q.isEmpty() ? q.fieldIndex(QLatin1String(campo)) : -1;
-    return coluna >= 0 ? q.value(q.currentRow(), coluna) : QVariant();
-}
-
-// Sets a field only when the value differs, so that recomputing what is
-// already there leaves the record unmodified.
-void poe(const korva::db::Field& f, const QVariant& valor)
-{
-    if (korva::framework::sameFieldValue(f.value(), valor))
-        return;
-    auto campo = f;
-    campo.setValue(valor);
 }
 
 } // namespace
@@ -199,6 +156,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::FormShow()
     // 10: the reprocess layout, where the company asks for one.
     const bool reprocesso = valorDe(Q_Parametros, "INFORMAR_LAYOUT_REPROCESSO").toDouble() != 0;
     pnlLayoutReprocesso->setVisible(reprocesso);
+    if (auto* rotulo = TabLayout->findChild<QLabel*>(QStringLiteral("lblLayoutReprocesso")))
+        rotulo->setVisible(reprocesso);
     if (!reprocesso && !item("ID_LAYOUT_EXP_REPROCESSO").isNull())
         item("ID_LAYOUT_EXP_REPROCESSO").clear();
 

@@ -5,6 +5,7 @@
 // item record; only its save writes to the database.
 #include "editors/U_ProgramacaoOrdemProducaoDetalheItem.h"
 
+#include "editors/detalhe_item_comum.h"
 #include "framework/dataaware.h"
 #include "framework/dbcombobox.h"
 #include "framework/dbcontrols.h"
@@ -24,35 +25,11 @@ using korva::framework::DBEdit;
 using korva::lookups::OpcoesPesquisa;
 using korva::module::Dialogs;
 using korva::module::MsgType;
+using namespace korva::editors::item;
 
 namespace {
 
 using Item = TF_ProgramacaoOrdemProducaoDetalheItem;
-
-bool vazio(const korva::db::Field& f)
-{
-    return f.isNull() || f.asString().trimmed().isEmpty();
-}
-
-bool vazio(const QVariant& v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-bool zeroOuVazio(const korva::db::Field& f)
-{
-    return vazio(f) || f.asFloat() == 0;
-}
-
-// Sets a field only when the value differs, so that an exit that finds what
-// is already there leaves the record as it was.
-void poe(const korva::db::Field& f, const QVariant& valor)
-{
-    if (korva::framework::sameFieldValue(f.value(), valor))
-        return;
-    auto campo = f;
-    campo.setValue(valor);
-}
 
 void avisa(const QString& texto, MsgType tipo)
 {
@@ -83,30 +60,6 @@ QString layoutInativo(const QVariant& id)
 {
     return QStringLiteral("O Layout (") + korva::db::displayText(id, korva::db::FieldType::Float)
            + QStringLiteral(") encontra-se inativo! Por favor, verifique! ");
-}
-
-// Editable fields show the window's colour, locked ones a button's face.
-void pinta(QWidget* w, bool editavel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QApplication::palette().color(editavel ? QPalette::Base : QPalette::Button));
-    w->setPalette(p);
-}
-
-void reabre(Dataset& q, korva::db::Connection& c, std::initializer_list<std::pair<const char*, QVariant>> params)
-{
-    q.setConnection(&c);
-    q.close();
-    for (const auto& [nome, valor] : params)
-        q.param(QLatin1String(nome)) = valor;
-    q.open();
-}
-
-QVariant valorDe(Dataset& q, const char* campo)
-{
-    return q.active() && !q.isEmpty() && q.fieldIndex(QLatin1String(campo)) >= 0
-               ? q.fieldByName(QLatin1String(campo)).value()
-               : QVariant();
 }
 
 // A statement of the item's own, on the dialog's connection.

@@ -256,9 +256,21 @@ TEST_F(EditorItem, EveryPageFitsTheScreen)
 {
     const double o = ordem(linha("D"));
     const double i = item(o);
+    exec(admin.get(), "update korva_pcp.parametros set exibir_fator_ficha = 1 where codigo_empresa = $1", {n(empresa)});
+    const double ficha = novaChave();
+    exec(admin.get(), "insert into korva_pcp.ficha_tecnica (id_ficha_tecnica, descricao, tipo, fator)"
+                      " values ($1, 'Contrafilé a vácuo', 'P', 1)",
+         {n(ficha)});
+    exec(admin.get(), "insert into korva_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, tipo,"
+                      " descricao, quantidade, consumo_real) values (nextval('public.fixture_key'), $1, 'G', 'Embalagem',"
+                      " 1, 1), (nextval('public.fixture_key'), $1, 'G', 'Tempero', 0.02, 0)",
+         {n(ficha)});
+    exec(admin.get(), "update korva_ven.produto set id_ficha_tecnica = $1 where sequencial_produto = $2",
+         {n(ficha), n(produtoDoItem(i))});
     const QString pasta = qEnvironmentVariable("KORVA_SCREENS_DIR", QDir::tempPath());
     altera(o, [&](Detalhe& d) {
         abreEditor(d, i, [&](Editor& e) {
+            EXPECT_TRUE(e.PageControl1->isTabVisible(e.PageControl1->indexOf(e.TabFichaTecnica)));
             for (int aba = 0; aba < e.PageControl1->count(); ++aba) {
                 if (!e.PageControl1->isTabVisible(aba))
                     continue;
@@ -271,4 +283,49 @@ TEST_F(EditorItem, EveryPageFitsTheScreen)
         });
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// A save the rules refuse, or the database fails, leaves the editor open on
+// the item as the planner left it, and nothing written; the next save lands.
+TEST_F(EditorItem, ARefusedOrFailedSaveKeepsTheEditorOpenWithTheValues)
+{
+    const double o = ordem(linha("D"));
+    const double i = item(o, "prioridade_producao = 1");
+    exec(admin.get(), R"(create or replace function public.falha_item() returns trigger language plpgsql as $$
+begin
+    raise exception 'item bloqueado';
+end $$)");
+    exec(admin.get(), "create trigger falha_item before update on korva_pcp.item_tabela_pcp"
+                      " for each row execute function public.falha_item()");
+    const std::string antes = itens(o);
+    altera(o, [&](Detalhe& d) {
+        abreEditor(d, i, [&](Editor& e) {
+            e.edtQuantidadeProduzir->setFocus();
+            campo(e, "QUANTIDADE_PRODUZIR").setValue(0.0);
+            roteiro.expectMessage("Atenção! Informe valor maior que zero no campo \"Quantidade a Produzir\"!",
+                                  korva::module::Ok);
+            e.B_Grava->click();
+            roteiro.verify();
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(e.DS_ItemTabelaPCP->dataSet()->state(), korva::db::DatasetState::Edit);
+            EXPECT_EQ(itens(o), antes);
+
+            campo(e, "QUANTIDADE_PRODUZIR").setValue(140.0);
+            erroPeloDialogo();
+            esperaErro();
+            e.B_Grava->click();
+            roteiro.verify();
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(e.DS_ItemTabelaPCP->dataSet()->state(), korva::db::DatasetState::Edit);
+            EXPECT_EQ(campo(e, "QUANTIDADE_PRODUZIR").asFloat(), 140) << "the planner's value stays";
+            EXPECT_EQ(itens(o), antes) << "nothing written";
+
+            exec(admin.get(), "drop trigger falha_item on korva_pcp.item_tabela_pcp");
+            e.B_Grava->click();
+            EXPECT_FALSE(e.isVisible());
+        });
+    });
+    ASSERT_EQ(exibidos.size(), 1);
+    EXPECT_TRUE(exibidos.front().contains(QStringLiteral("item bloqueado"))) << exibidos.front().toStdString();
+    EXPECT_EQ(valor("select quantidade_produzir from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = $1", i), "140");
 }
