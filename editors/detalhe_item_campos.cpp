@@ -361,10 +361,13 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::copiaDoProduto()
     const auto doProduto = [this](const char* campo) { return valorDe(Q_Produto, campo); };
     poe(item("NOME_PRODUTO"), doProduto("DESCRICAO"));
     poe(item("SEQUENCIAL_PRODUTO"), doProduto("SEQUENCIAL_PRODUTO"));
-    poe(item("RENDIMENTO_PRODUTO"), doProduto("RENDIMENTO_PADRAO"));
+    // The register's empty yield and addressing read as 0, as the items list
+    // reads them: leaving the field on an unchanged item changes nothing.
+    const auto ouZero = [](const QVariant& v) { return v.isNull() ? QVariant(0.0) : v; };
+    poe(item("RENDIMENTO_PRODUTO"), ouZero(doProduto("RENDIMENTO_PADRAO")));
     poe(item("CALCULA_VALIDADE_SOBRE"), doProduto("CALCULA_VALIDADE_SOBRE"));
     poe(item("PERMITE_PRODUCAO_ENCOMENDA"), doProduto("PERMITE_PRODUCAO_ENCOMENDA"));
-    poe(item("ENDERECAR_AUTOMATICAMENTE"), doProduto("ENDERECAR_AUTOMATICAMENTE"));
+    poe(item("ENDERECAR_AUTOMATICAMENTE"), ouZero(doProduto("ENDERECAR_AUTOMATICAMENTE")));
     // The register addresses the product by itself: the planner cannot undo it.
     ckEnderecarAutomaticamente->setEnabled(doProduto("ENDERECAR_AUTOMATICAMENTE").toDouble() != 1);
     const bool temEndereco = doProduto("ID_ENDERECO_ALMOXARIFADO").toDouble() != 0;

@@ -78,18 +78,18 @@ TEST_F(EditorItem, OpensLockedWhenReleasedProducedOrLabelled)
         std::function<double()> prepara; // the item to open
     };
     const Caso casos[] = {
-        {"item comum", false, [&] { return item(ordem(l)); }},
-        {"ordem liberada", true, [&] { return item(ordem(l, "liberado = 1")); }},
+        {"item comum", false, [&] { return item(ordem(l), "prioridade_producao = 1"); }},
+        {"ordem liberada", true, [&] { return item(ordem(l, "liberado = 1"), "prioridade_producao = 1"); }},
         {"etiqueta interna impressa, nada produzido", true,
          [&] {
-             const double i = item(ordem(l));
+             const double i = item(ordem(l), "prioridade_producao = 1");
              exec(admin.get(), "insert into korva_pcp.impressao_etiqueta_interna (id_item_tabela_pcp) values ($1)", {n(i)});
              return i;
          }},
         {"produção registrada", true,
          [&] {
              const double o = ordem(l);
-             const double i = item(o);
+             const double i = item(o, "prioridade_producao = 1");
              exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp,"
                                " sequencial_produto, producao, peso) values (nextval('public.fixture_key'), $1, $2, $3, 1, 12)",
                   {n(o), n(i), n(produtoDoItem(i))});
@@ -115,6 +115,10 @@ TEST_F(EditorItem, OpensLockedWhenReleasedProducedOrLabelled)
                 // Display-only fields never take typing, locked or not.
                 EXPECT_TRUE(e.edtNomeProduto->isReadOnly());
                 EXPECT_TRUE(e.edtRegistroRotulo->isReadOnly());
+                // Opening changed nothing: leaving asks nothing (an item
+                // without priority would be given one by its product field).
+                e.B_Sair->click();
+                EXPECT_FALSE(e.isVisible());
             });
         });
         EXPECT_EQ(itens(o), antes) << "opening wrote nothing";
