@@ -34,7 +34,8 @@ class FichaTecnicaItem;
 struct ItemDaOrdem {
     // A field of the order being detailed (the scheduling screen's current
     // order): ID_LINHA_PRODUCAO, SITUACAO, LIBERADO, OPERACAO, ORIGEM,
-    // TIPO_PROCESSO, ID_ORDEM_VENDA, CODIGO_FAMILIA, DATA_PRODUCAO_IGUAL_PROGRAM.
+    // TIPO_PROCESSO, ID_ORDEM_VENDA, CODIGO_FAMILIA, DATA_PROGRAMACAO,
+    // DATA_PRODUCAO_IGUAL_PROGRAM.
     std::function<QVariant(const char* campo)> ordem;
     // A column of the connected company's line record (UTILIZA_PRODUCAO_ENCOMENDA,
     // CODIGO_ALMOXARIFADO_PRODUCAO).
