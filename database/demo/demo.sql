@@ -2283,5 +2283,38 @@ begin
 end
 $$;
 
+-- Raw material to generate from the technical sheets ("Atualizar
+-- Matéria-Prima"): on the sausage line and on the hamburger line, a copy
+-- of the line's last planned order whose items all have a sheet, with the
+-- same items and no raw material yet.
+create temp table demo_mp_ficha as
+select m.id_tabela_pcp as modelo, nextval('korva_pcp.sq_tabela_pcp') as id
+  from (select distinct on (t.id_linha_producao) t.id_tabela_pcp
+          from korva_pcp.tabela_pcp t
+         where t.id_linha_producao in (5, 6) and t.situacao = 'A' and coalesce(t.liberado, 0) = 0
+           and t.data_fechamento is null and t.data_programacao > current_date
+           and exists (select 1 from korva_pcp.item_tabela_pcp i where i.id_tabela_pcp = t.id_tabela_pcp)
+           and not exists (select 1 from korva_pcp.item_tabela_pcp i
+                            where i.id_tabela_pcp = t.id_tabela_pcp
+                              and pkg_ficha_tecnica.ficha_item(i.id_ordem_venda, i.sequencial_produto) is null)
+         order by t.id_linha_producao, t.data_programacao desc, t.id_tabela_pcp desc) m
+ order by m.id_tabela_pcp;
+insert into korva_pcp.tabela_pcp
+select (jsonb_populate_record(null::korva_pcp.tabela_pcp,
+            to_jsonb(t) || jsonb_build_object('id_tabela_pcp', d.id, 'id_tabela_pcp_mae', null,
+                                              'descricao', t.descricao || ' - MATÉRIA-PRIMA PELA FICHA TÉCNICA'))).*
+  from demo_mp_ficha d
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = d.modelo
+ order by d.id;
+insert into korva_pcp.item_tabela_pcp
+select (jsonb_populate_record(null::korva_pcp.item_tabela_pcp,
+            to_jsonb(i) || jsonb_build_object('id_item_tabela_pcp', nextval('korva_pcp.sq_item_tabela_pcp'),
+                                              'id_tabela_pcp', d.id, 'quantidade_produzida', null,
+                                              'pecas_produzidas', null))).*
+  from demo_mp_ficha d
+  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = d.modelo
+ order by d.id, i.id_item_tabela_pcp;
+drop table demo_mp_ficha;
+
 drop table demo_produto, demo_grupo, demo_oc, demo_plano, demo_item_plano, demo_mp_plano, demo_op, demo_op_dados,
            demo_mae, demo_insumo_produto, demo_hist_padrao, demo_op_historico, demo_lote, demo_benef;
