@@ -1,0 +1,118 @@
+#pragma once
+
+#include "db/dataset.h"
+#include "framework/C_DetailGrid5.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace korva::framework {
+class DataSource;
+class DBCheckBox;
+class DBDateEdit;
+class DBEdit;
+class DBMemo;
+} // namespace korva::framework
+
+namespace korva::editors {
+
+// What the raw-material editor reads of the order around the line and asks
+// of the detail screen that opened it.
+struct MateriaDaOrdem {
+    // A field of the order being detailed: OPERACAO, SITUACAO, ORIGEM,
+    // CODIGO_EMPRESA, ID_LINHA_PRODUCAO, CODIGO_FAMILIA, ID_TABELA_PCP,
+    // LOTE_ABATE_ETIQUETA, OBRIGA_ORDEM_RECEBIMENTO_OP.
+    std::function<QVariant(const char* campo)> ordem;
+    // A column of the company's production parameters (RELACIONA_RECEPCAO_COM_OP,
+    // EXIGE_PRODUTO_MATERIA_PRIMA_OP, CONTROLA_PRODUCAO_TERMINAL, CERTIFICADO_RECEPCAO_ETIQUETA).
+    std::function<QVariant(const char* campo)> parametro;
+    // A column of the order's line (POSSUI_ETAPAS_PRODUCAO, UTILIZA_UN_MEDIDA_INSUMO_CONS).
+    std::function<QVariant(const char* campo)> linha;
+    // A column of the system configuration, as a number (null reads 0).
+    std::function<int(const char* coluna)> configuracao;
+    // Whether deboning weighings exist for the raw-material line.
+    std::function<bool(const QVariant& idOrdemProducao)> existePesagemDesossa;
+};
+
+} // namespace korva::editors
+
+// The raw-material editor of an order's detail: one raw-material or
+// leftover line (the detail's raw-material dataset) with its product,
+// origin, slaughter date and lot, reception and traced item. It owns no
+// record: insert, edit, post and cancel are the base form's, the posting
+// rules the detail screen's.
+class TF_ProgramacaoOrdemProducaoDetalheMateria : public TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    TF_ProgramacaoOrdemProducaoDetalheMateria(korva::framework::DataSource* materia, korva::editors::MateriaDaOrdem ordem,
+                                              QWidget* parent = nullptr);
+    ~TF_ProgramacaoOrdemProducaoDetalheMateria() override;
+
+    // Leftover mode: set by the detail screen before every command.
+    bool vSobra = false;
+    // The order already has production recorded: the SIF stays locked.
+    bool vProssuiProducao = false;
+
+    // The cost method of an origin (:ID_PROCEDENCIA); open while an origin is chosen.
+    korva::db::Dataset Q_DescricaoValorizacaoCusto;
+    // The slaughter lots and weighing terminals linked to the line (:ID_ORDEM_PRODUCAO).
+    korva::db::Dataset Q_LoteAbate;
+    korva::db::Dataset Q_Terminal;
+    // Reopens both link lists for a raw-material line.
+    void abreVinculos(const QVariant& idOrdemProducao);
+    // The editor's cost method description; empty while the query is closed.
+    QString descricaoValorizacao() const;
+    bool exibindo() const { return isVisible(); }
+    // Moves the focus to a control of the editor while it is shown.
+    void foca(const QString& controle);
+
+    korva::framework::DataSource* DS_MateriaPrima = nullptr;
+    korva::framework::DBEdit *edtProduto = nullptr, *edtDescricaoProduto = nullptr, *edtUnidade = nullptr;
+    korva::framework::DBEdit *edtQuantidade = nullptr, *edtLote = nullptr, *edtDescricaoLote = nullptr;
+    korva::framework::DBEdit *edtProcedencia = nullptr, *edtDescricaoProcedencia = nullptr;
+    QLabel* lblValorizacao = nullptr;
+    korva::framework::DBDateEdit* edtDataAbate = nullptr;
+    korva::framework::DBEdit *edtLoteAbate = nullptr, *edtDescricaoLoteAbate = nullptr;
+    korva::framework::DBEdit *edtLinhaAbate = nullptr, *edtDescricaoLinhaAbate = nullptr;
+    korva::framework::DBEdit *edtRecepcao = nullptr, *edtNomeFornecedor = nullptr, *edtPecuarista = nullptr;
+    korva::framework::DBEdit *edtPlaca = nullptr, *edtSif = nullptr, *edtCertificado = nullptr;
+    korva::framework::DBEdit *edtRastreamento = nullptr, *edtProcesso = nullptr, *edtDescricaoProcesso = nullptr;
+    korva::framework::DBMemo* memoObservacao = nullptr;
+    QLabel *lblSif = nullptr, *lblCertificado = nullptr, *lblProduto = nullptr;
+    QToolButton *btnProduto = nullptr, *btnLote = nullptr, *btnProcedencia = nullptr, *btnLoteAbate = nullptr,
+                *btnLinhaAbate = nullptr, *btnRecepcao = nullptr, *btnRastreamento = nullptr, *btnProcesso = nullptr;
+    QWidget *pnlCorpo = nullptr, *pnlLoteAbate = nullptr, *pnlRecepcao = nullptr, *pnlProcesso = nullptr;
+    QGroupBox *GroupProdutoRastreado = nullptr, *GroupExcecao = nullptr;
+    korva::framework::DBCheckBox *chkSobra = nullptr, *chkIgnoraPesagem = nullptr, *chkIgnoraLeitura = nullptr;
+    QTabWidget *PageControlExcecao = nullptr, *PageControlVinculos = nullptr;
+    QWidget *TabExcecao = nullptr, *TabProcedencias = nullptr, *TabLoteAbate = nullptr, *TabTerminal = nullptr;
+
+public slots:
+    void B_NovoClick() override;
+    void edtProcedenciaExit();
+    void chkSobraClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    korva::db::Field campo(const char* nome) const;
+    void criaTela();
+    void aplicaRecepcao();
+    void aplicaProducaoRegistrada();
+    void aplicaBloqueioDesossa();
+    void aplicaProduto();
+    void aplicaExcecoes();
+    void aplicaVinculos();
+    void aplicaSobra();
+    void resetDataAbate();
+
+    korva::editors::MateriaDaOrdem ordem_;
+};

@@ -1,0 +1,537 @@
+// The raw material of an order: what a line may be saved with, what its
+// slaughter date does to the order's items, the raw-material editor as it
+// opens, and adding and deleting lines from the detail screen. Every
+// refusal or failure leaves the database as it was.
+#include "db/transaction.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "framework/dataaware.h"
+#include "framework/dbcontrols.h"
+#include "tests/detail/detalhe_fixture.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace korva::test;
+using korva::db::Dataset;
+using korva::module::MsgType;
+
+namespace {
+
+using Muda = std::function<void(Dataset&)>;
+using Editor = TF_ProgramacaoOrdemProducaoDetalheMateria;
+
+void poe(Dataset& q, const char* campo, const QVariant& valor)
+{
+    q.fieldByName(QLatin1String(campo)).setValue(valor);
+}
+
+QDateTime dia(int ano, int mes, int d)
+{
+    return QDateTime(QDate(ano, mes, d), QTime());
+}
+
+class Materia : public DetalheTeste {
+protected:
+    double novaChave() { return std::stod(*scalar(admin.get(), "select nextval('public.fixture_key')")); }
+    // The order's raw-material lines as stored.
+    std::string linhas(double o)
+    {
+        return valor("select coalesce(string_agg(concat_ws('/', id_ordem_producao, sequencial_produto, quantidade,"
+                     " data_abate, sif, id_lote_abate, sobra, ignora_pesagem_conferencia, ignora_leitura_etiqueta, xmin),"
+                     " ';' order by id_ordem_producao), '-') from korva_pcp.ordem_producao where id_tabela_pcp = $1",
+                     o);
+    }
+    // The slaughter date, SIF and traceability code of the order's items.
+    std::string itens(double o)
+    {
+        return valor("select string_agg(concat_ws('/', to_char(data_abate, 'YYYY-MM-DD'), sif, rastreabilidade), ';'"
+                     " order by id_item_tabela_pcp) from korva_pcp.item_tabela_pcp where id_tabela_pcp = $1",
+                     o);
+    }
+    std::string codigoProduto(double linha)
+    {
+        return valor("select p.codigo_produto from korva_pcp.ordem_producao o join korva_ven.produto p"
+                     " on p.sequencial_produto = o.sequencial_produto where o.id_ordem_producao = $1",
+                     linha);
+    }
+    // Saves the line as the editor's save does, without the editor: true when saved.
+    bool salva(Detalhe& d, double linha, const Muda& muda)
+    {
+        auto& q = d.Q_MateriaPrima;
+        EXPECT_TRUE(q.locate("ID_ORDEM_PRODUCAO", {linha}));
+        q.edit();
+        muda(q);
+        return grava(q);
+    }
+    // A new line of the order, defaults and all: true when saved.
+    bool insere(Detalhe& d, const Muda& muda)
+    {
+        auto& q = d.Q_MateriaPrima;
+        q.append();
+        muda(q);
+        return grava(q);
+    }
+    bool grava(Dataset& q)
+    {
+        bool salvou = false;
+        korva::module::guardSlot([&] {
+            korva::db::saveRecord(q);
+            salvou = true;
+        });
+        if (!salvou)
+            q.cancelUpdates();
+        return salvou;
+    }
+    void esperaCaixa(const QString& texto, const QString& titulo, korva::module::BoxIcon icone)
+    {
+        roteiro.expectMessage(texto, korva::module::Ok);
+        caixaEsperada = {texto, titulo, icone};
+    }
+    void confereCaixa()
+    {
+        ASSERT_FALSE(roteiro.caixas.empty());
+        EXPECT_EQ(roteiro.caixas.back().titulo, caixaEsperada.titulo);
+        EXPECT_EQ(int(roteiro.caixas.back().icone), int(caixaEsperada.icone));
+    }
+    // A slaughter lot of a number on a slaughter line and day.
+    double loteAbate(double linhaAbate, int numero, const std::string& data)
+    {
+        const double compra = novaChave();
+        exec(admin.get(), "insert into korva_pec.ordem_compra_gado (id_ordem_compra_gado, id_linha_producao)"
+                          " values ($1, $2)",
+             {n(compra), n(linhaAbate)});
+        const double lote = novaChave();
+        exec(admin.get(), "insert into korva_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, numero_lote)"
+                          " values ($1, $2, $3::timestamp, $4)",
+             {n(lote), n(compra), data, std::to_string(numero)});
+        return lote;
+    }
+    void falhaNa(const std::string& tabela, const std::string& quando)
+    {
+        exec(admin.get(), R"(create or replace function public.falha_materia() returns trigger language plpgsql as $$
+begin
+    raise exception 'linha bloqueada';
+end $$)");
+        exec(admin.get(), "create trigger falha_materia " + quando + " on " + tabela
+                              + " for each row execute function public.falha_materia()");
+        tabelaFalha = tabela;
+    }
+    void liberaFalha() { exec(admin.get(), "drop trigger falha_materia on " + tabelaFalha); }
+    korva::db::Field campo(Editor& e, const char* nome)
+    {
+        return e.DS_MateriaPrima->dataSet()->fieldByName(QLatin1String(nome));
+    }
+    Roteiro::Caixa caixaEsperada;
+    std::string tabelaFalha;
+};
+
+const char* const semFlags = "ignora_pesagem_conferencia = 0, ignora_leitura_etiqueta = 0";
+
+} // namespace
+
+// Refusals of the line's own values, each with its text and kind, none of
+// them leaving a trace in the database.
+TEST_F(Materia, RefusesAnIncompleteLineWithItsOwnMessageAndWritesNothing)
+{
+    const double o = ordem(linha("D", "obriga_ordem_recebimento_op = 1"));
+    const double m = materiaPrima(o, 0, semFlags);
+    exec(admin.get(), "update korva_pcp.parametros set exige_produto_materia_prima_op = 1 where codigo_empresa = $1",
+         {n(empresa)});
+    struct Caso {
+        const char* texto;
+        const char* titulo; // a message box's title; null for a message dialog
+        korva::module::BoxIcon icone;
+        MsgType tipo;
+        Muda muda;
+    };
+    using korva::module::BoxIcon;
+    const Caso casos[] = {
+        {"Operação não realizada! Procedência não foi informada.", ".:: Informação ::.", BoxIcon::Information,
+         MsgType::Information, [](Dataset& q) { q.fieldByName("ID_PROCEDENCIA").clear(); }},
+        {"Atenção, informe a data do Abate!", nullptr, BoxIcon::None, MsgType::Warning,
+         [](Dataset& q) { poe(q, "NUMERO_LOTE", 7.0); }},
+        {"É Necessário Informar o Produto!", nullptr, BoxIcon::None, MsgType::Warning,
+         [](Dataset& q) { q.fieldByName("CODIGO_PRODUTO").clear(); }},
+        {"Operação não Permitida! É Necessário informar somente um dos campos \"Ignorar Pesagem Conferência\" ou "
+         "\"Ignorar Leitura Etiqueta\"!",
+         nullptr, BoxIcon::None, MsgType::Warning,
+         [](Dataset& q) {
+             poe(q, "IGNORA_PESAGEM_CONFERENCIA", 1.0);
+             poe(q, "IGNORA_LEITURA_ETIQUETA", 1.0);
+         }},
+        {"Necessário informar o campo Ordem Recebimento!", nullptr, BoxIcon::None, MsgType::Error, [](Dataset&) {}},
+    };
+    const std::string antes = linhas(o);
+    altera(o, [&](Detalhe& d) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.texto);
+            if (caso.titulo)
+                esperaCaixa(QString::fromUtf8(caso.texto), QString::fromUtf8(caso.titulo), caso.icone);
+            else
+                roteiro.expectMessage(QString::fromUtf8(caso.texto), caso.tipo, korva::module::Ok, korva::module::Ok);
+            EXPECT_FALSE(salva(d, m, [&](Dataset& q) {
+                poe(q, "QUANTIDADE", 55.0);
+                caso.muda(q);
+            }));
+            roteiro.verify();
+            if (caso.titulo)
+                confereCaixa();
+            EXPECT_EQ(linhas(o), antes);
+        }
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// SIF 123 and 5 March 2024 give every item 0123, 050324 and four Ø; a
+// refusal after the items were rewritten takes the rewrite back.
+TEST_F(Materia, TheSlaughterDateGoesToEveryItemOnlyWithASavedLine)
+{
+    const double o = ordem(linha("D"));
+    item(o);
+    item(o);
+    const double m = materiaPrima(o, 0, semFlags);
+    const std::string antes = itens(o);
+    const auto data = [](Dataset& q) {
+        poe(q, "DATA_ABATE", dia(2024, 3, 5));
+        poe(q, "SIF", 123.0);
+    };
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectMessage(QStringLiteral("Operação não Permitida! É Necessário informar somente um dos campos "
+                                             "\"Ignorar Pesagem Conferência\" ou \"Ignorar Leitura Etiqueta\"!"),
+                              korva::module::Ok);
+        EXPECT_FALSE(salva(d, m, [&](Dataset& q) {
+            data(q);
+            poe(q, "IGNORA_PESAGEM_CONFERENCIA", 1.0);
+            poe(q, "IGNORA_LEITURA_ETIQUETA", 1.0);
+        }));
+        roteiro.verify();
+        EXPECT_EQ(itens(o), antes) << "the refusal took the items' rewrite back";
+
+        EXPECT_TRUE(salva(d, m, data));
+        EXPECT_EQ(itens(o), "2024-03-05/123/0123050324ØØØØ;2024-03-05/123/0123050324ØØØØ");
+        EXPECT_EQ(d.Q_ItemTabelaPCP.fieldByName("RASTREABILIDADE").asString(), QStringLiteral("0123050324ØØØØ"))
+            << "the items' list shows it";
+    });
+    EXPECT_EQ(valor("select to_char(data_abate, 'DD/MM/YYYY') || ' ' || sif from korva_pcp.ordem_producao"
+                    " where id_ordem_producao = $1",
+                    m),
+              "05/03/2024 123");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// A date the order's items already disagree on, or another than theirs, is
+// refused in a box, once the current item has production.
+TEST_F(Materia, TheItemsSlaughterDateMustBeTheLines)
+{
+    const double o = ordem(linha("D"));
+    const double i = item(o, "data_abate = '2024-03-01'");
+    exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, producao,"
+                      " cancelado, peso) values (nextval('public.fixture_key'), $1, $2, 1, 0, 5)",
+         {n(o), n(i)});
+    const double m = materiaPrima(o, 0, semFlags);
+    const std::string antes = linhas(o) + itens(o);
+    altera(o, [&](Detalhe& d) {
+        esperaCaixa(QStringLiteral("A \"data de abate\" informada é diferente da cadastrada nos itens à serem "
+                                   "produzidos.\rTodos os itens possuem data de abate \"01/03/2024\"!"),
+                    QStringLiteral(".:: Advertência ::."), korva::module::BoxIcon::Error);
+        EXPECT_FALSE(salva(d, m, [](Dataset& q) { poe(q, "DATA_ABATE", dia(2024, 3, 2)); }));
+        roteiro.verify();
+        confereCaixa();
+        EXPECT_EQ(linhas(o) + itens(o), antes);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// On a tendal order a slaughter date older than the line's window is
+// refused when typed, and an unchanged old one still saves.
+TEST_F(Materia, ATendalLineKeepsAnOldDateButRefusesANewOneOutsideTheWindow)
+{
+    const double l = linha("T", "dias_limite_data_abate = 2");
+    const double o = ordem(l, "origem = 'T'");
+    const double m = materiaPrima(o, 0, std::string(semFlags) + ", data_abate = '2020-01-01'");
+    altera(o, [&](Detalhe& d) {
+        EXPECT_TRUE(salva(d, m, [](Dataset& q) { poe(q, "QUANTIDADE", 12.0); }));
+        const std::string antes = linhas(o);
+        const QString limite = QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy"));
+        roteiro.expectMessage(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! A Data do Abate tem que ser maior ou igual a ")
+                                  + limite,
+                              MsgType::Error, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(salva(d, m, [](Dataset& q) { poe(q, "DATA_ABATE", dia(2020, 1, 2)); }));
+        roteiro.verify();
+        EXPECT_EQ(linhas(o), antes);
+    });
+    EXPECT_EQ(valor("select quantidade from korva_pcp.ordem_producao where id_ordem_producao = $1", m), "12");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// Where the front label prints the slaughter lot, a product may come twice
+// with different lots, and without a lot only once.
+TEST_F(Materia, AProductComesOncePerOrderOrOncePerSlaughterLot)
+{
+    const double l = linha("D");
+    const double abate = linha("M");
+    const double o = ordem(l);
+    const double m = materiaPrima(o, 0, semFlags);
+    loteAbate(abate, 7, "2024-03-14");
+    const QString codigo = QString::fromStdString(codigoProduto(m));
+    const QString repetido = QStringLiteral("Produto Informado já Cadastrado para Esta O.P.");
+    const auto comLote = [&](Dataset& q) {
+        poe(q, "CODIGO_PRODUTO", codigo);
+        poe(q, "NUMERO_LOTE", 7.0);
+        poe(q, "DATA_ABATE", dia(2024, 3, 14));
+        poe(q, "ID_LINHA_PRODUCAO_ABATE", abate);
+    };
+    const double procedencia = std::stod(valor("select id_procedencia from korva_pcp.ordem_producao"
+                                               " where id_ordem_producao = $1",
+                                               m));
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectMessage(repetido, MsgType::Warning, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(insere(d, [&](Dataset& q) {
+            comLote(q);
+            poe(q, "ID_PROCEDENCIA", procedencia);
+        })) << "the same product, one lot per order";
+        roteiro.verify();
+    });
+    exec(admin.get(), "update korva_pcp.parametros set imprime_lote_abate_testeira = 1 where codigo_empresa = $1",
+         {n(empresa)});
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectMessage(repetido, MsgType::Warning, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(insere(d, [&](Dataset& q) {
+            poe(q, "ID_PROCEDENCIA", procedencia);
+            poe(q, "CODIGO_PRODUTO", codigo);
+        })) << "no lot once only";
+        roteiro.verify();
+        EXPECT_TRUE(insere(d, [&](Dataset& q) {
+            comLote(q);
+            poe(q, "ID_PROCEDENCIA", procedencia);
+        })) << "another slaughter lot";
+        roteiro.expectMessage(repetido, MsgType::Warning, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(insere(d, [&](Dataset& q) {
+            comLote(q);
+            poe(q, "ID_PROCEDENCIA", procedencia);
+        })) << "that lot again";
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao where id_tabela_pcp = $1", o), "2");
+    EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao where id_tabela_pcp = $1"
+                    " and id_lote_abate is not null",
+                    o),
+              "1");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// A new leftover line takes the SIF of the order's first line that is no
+// leftover when neither the item nor the company has one.
+TEST_F(Materia, ALeftoverTakesTheFirstLinesSifWithoutOneOfTheCompany)
+{
+    exec(admin.get(), "update korva_fis.empresa set sif = null where codigo_empresa = $1", {n(empresaDoPlanejador())});
+    const double o = ordem(linha("D"));
+    materiaPrima(o, 1, "sif = 99");
+    materiaPrima(o, 0, "sif = 77");
+    materiaPrima(o, 0, "sif = 88");
+    altera(o, [&](Detalhe& d) {
+        d.editorMateria().vSobra = false;
+        d.Q_MateriaPrima.append();
+        EXPECT_TRUE(d.Q_MateriaPrima.fieldByName("SIF").isNull()) << "a raw-material line keeps none";
+        EXPECT_EQ(d.Q_MateriaPrima.fieldByName("SITUACAO").asString(), QStringLiteral("P"));
+        EXPECT_EQ(d.Q_MateriaPrima.fieldByName("ID_TABELA_PCP").asFloat(), o);
+        d.Q_MateriaPrima.cancel();
+        d.editorMateria().vSobra = true;
+        d.Q_MateriaPrima.append();
+        EXPECT_EQ(d.Q_MateriaPrima.fieldByName("SIF").asFloat(), 77);
+        d.Q_MateriaPrima.cancel();
+    });
+    exec(admin.get(), "update korva_fis.empresa set sif = 1234 where codigo_empresa = $1", {n(empresa)});
+    tela.reset();
+    altera(o, [&](Detalhe& d) {
+        d.editorMateria().vSobra = true;
+        d.Q_MateriaPrima.append();
+        EXPECT_EQ(d.Q_MateriaPrima.fieldByName("SIF").asFloat(), 1234) << "the company's first";
+        d.Q_MateriaPrima.cancel();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// Opened from the leftover tab the line becomes a leftover ignoring the
+// check weighing, even untouched; without terminals nor slaughter-lot tab
+// the editor is 699 pixels high.
+TEST_F(Materia, TheLeftoverEditorWritesItsFlagsEvenUntouched)
+{
+    const double o = ordem(linha("D"));
+    const double m = materiaPrima(o, 0,
+                                  "ignora_pesagem_conferencia = 0, ignora_leitura_etiqueta = 1,"
+                                  " data_abate = '2024-03-14'");
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            EXPECT_EQ(e.height(), 699);
+            EXPECT_EQ(e.TabTerminal, nullptr) << "the terminal tab is gone";
+            EXPECT_FALSE(e.PageControlVinculos->isVisible());
+            EXPECT_EQ(campo(e, "SOBRA").asInteger(), 1);
+            EXPECT_EQ(campo(e, "IGNORA_PESAGEM_CONFERENCIA").asInteger(), 1);
+            EXPECT_EQ(campo(e, "IGNORA_LEITURA_ETIQUETA").asInteger(), 0);
+            EXPECT_FALSE(e.GroupExcecao->isEnabled());
+            EXPECT_FALSE(e.pnlRecepcao->isVisible());
+            EXPECT_FALSE(e.pnlLoteAbate->isVisible());
+            e.B_Grava->click();
+            EXPECT_FALSE(e.isVisible());
+        });
+        d.btnAlteraSobra->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select concat_ws('/', sobra, ignora_pesagem_conferencia, ignora_leitura_etiqueta)"
+                    " from korva_pcp.ordem_producao where id_ordem_producao = $1",
+                    m),
+              "1/1/0");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// A line weighed by the deboning opens with only its quantity to change.
+TEST_F(Materia, ALineWithDeboningWeighingsOpensWithOnlyItsQuantityFree)
+{
+    const double o = ordem(linha("D"));
+    const double m = materiaPrima(o, 0, semFlags);
+    exec(admin.get(), "insert into korva_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, numero, peso)"
+                      " values (nextval('public.fixture_key'), $1, 1, 20)",
+         {n(m)});
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            EXPECT_TRUE(e.edtProcedencia->isReadOnly());
+            EXPECT_TRUE(e.edtProduto->isReadOnly());
+            EXPECT_TRUE(e.edtQuantidade->isEnabled());
+            EXPECT_FALSE(e.edtQuantidade->isReadOnly());
+            f.reject();
+        });
+        d.b_modificaMateria->click();
+        roteiro.verify();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// "Inclui Matéria-Prima": the editor opens on a new line, the planner gives
+// origin, slaughter date and SIF, and the line lands with the items'
+// traceability code; a failing insert leaves both as they were.
+TEST_F(Materia, AddingALineSavesItAndGivesTheItemsTheirTraceabilityCode)
+{
+    const double o = ordem(linha("D"));
+    item(o);
+    const double modelo = materiaPrima(o, 1, semFlags); // a leftover: not on the raw-material tab
+    const double procedencia = std::stod(valor("select id_procedencia from korva_pcp.ordem_producao"
+                                               " where id_ordem_producao = $1",
+                                               modelo));
+    const std::string antes = linhas(o) + "|" + itens(o);
+    falhaNa("korva_pcp.ordem_producao", "before insert");
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            EXPECT_EQ(campo(e, "SOBRA").asInteger(), 0);
+            campo(e, "ID_PROCEDENCIA").setValue(procedencia);
+            campo(e, "QUANTIDADE").setValue(30.0);
+            campo(e, "DATA_ABATE").setValue(dia(2024, 3, 5));
+            campo(e, "SIF").setValue(123.0);
+            erroPeloDialogo();
+            esperaErro();
+            e.B_Grava->click();
+            roteiro.verify();
+            EXPECT_TRUE(e.isVisible()) << "a failed save keeps the editor open";
+            EXPECT_EQ(linhas(o) + "|" + itens(o), antes) << "nothing written, the items' rewrite neither";
+            liberaFalha();
+            e.B_Grava->click();
+            EXPECT_FALSE(e.isVisible());
+        });
+        d.b_addMateria->click();
+        roteiro.verify();
+        EXPECT_EQ(d.Q_MateriaPrima.recordCount(), 1);
+        EXPECT_EQ(d.Q_MateriaPrima.fieldByName("QUANTIDADE").asFloat(), 30);
+        EXPECT_EQ(d.Q_ItemTabelaPCP.fieldByName("RASTREABILIDADE").asString(), QStringLiteral("0123050324ØØØØ"));
+    });
+    EXPECT_EQ(valor("select concat_ws('/', quantidade, situacao, sobra, sif, to_char(data_abate, 'DD/MM/YYYY'))"
+                    " from korva_pcp.ordem_producao where id_tabela_pcp = $1 and coalesce(sobra, 0) = 0",
+                    o),
+              "30/P/0/123/05/03/2024");
+    EXPECT_EQ(itens(o), "2024-03-05/123/0123050324ØØØØ");
+    EXPECT_EQ(exibidos.size(), qsizetype(1));
+}
+
+// Deleting: an order with items only warns (for UE companies) and goes on;
+// a line with slaughter lots linked is refused, the links looked up for
+// that line even when the editor last showed another; the destination
+// links go with the line; a failing delete leaves line and links.
+TEST_F(Materia, DeletingALineWarnsOfItemsRefusesLinkedLotsAndTakesItsLinks)
+{
+    empresaDoPlanejador();
+    exec(admin.get(), "insert into korva_pec.parametros (codigo_empresa, habilitado_ue) values ($1, 1)", {n(empresa)});
+    const double o = ordem(linha("D"));
+    item(o);
+    const double comLote = materiaPrima(o, 0, semFlags);
+    const double livre = materiaPrima(o, 0, semFlags);
+    exec(admin.get(), "insert into korva_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao)"
+                      " values (nextval('public.fixture_key'), $1)",
+         {n(comLote)});
+    exec(admin.get(), "insert into korva_pcp.ordem_producao_procedencia (id_ordem_producao_procedencia,"
+                      " id_ordem_producao) values (nextval('public.fixture_key'), $1)",
+         {n(livre)});
+    const QString itens = QStringLiteral("Necessário excluir os Itens");
+    altera(o, [&](Detalhe& d) {
+        // The editor shows the free line last.
+        ASSERT_TRUE(d.Q_MateriaPrima.locate("ID_ORDEM_PRODUCAO", {livre}));
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [](QDialog& f) { f.reject(); });
+        d.b_modificaMateria->click();
+        roteiro.verify();
+
+        ASSERT_TRUE(d.Q_MateriaPrima.locate("ID_ORDEM_PRODUCAO", {comLote}));
+        roteiro.expectMessage(itens, korva::module::Ok);
+        roteiro.expectMessage(QStringLiteral("É Necessário excluir os Lotes Vinculados a Matéria-Prima"),
+                              korva::module::Ok);
+        d.b_excluiMateria->click();
+        roteiro.verify();
+        EXPECT_EQ(roteiro.caixas.front().titulo, QStringLiteral("Excluir!"));
+        EXPECT_EQ(roteiro.caixas.back().titulo, QString());
+
+        falhaNa("korva_pcp.ordem_producao", "before delete");
+        ASSERT_TRUE(d.Q_MateriaPrima.locate("ID_ORDEM_PRODUCAO", {livre}));
+        erroPeloDialogo();
+        roteiro.expectMessage(itens, korva::module::Ok);
+        roteiro.expectMessage(QStringLiteral("Deseja excluir registro?"), korva::module::Yes);
+        esperaErro();
+        d.b_excluiMateria->click();
+        roteiro.verify();
+        EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao_procedencia where id_ordem_producao = $1",
+                        livre),
+                  "1");
+        liberaFalha();
+
+        ASSERT_TRUE(d.Q_MateriaPrima.locate("ID_ORDEM_PRODUCAO", {livre}));
+        roteiro.expectMessage(itens, korva::module::Ok);
+        roteiro.expectMessage(QStringLiteral("Deseja excluir registro?"), korva::module::Yes);
+        d.b_excluiMateria->click();
+        roteiro.verify();
+        EXPECT_FALSE(d.Q_MateriaPrima.locate("ID_ORDEM_PRODUCAO", {livre}));
+    });
+    EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao where id_tabela_pcp = $1", o), "1");
+    EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao_procedencia where id_ordem_producao = $1", livre),
+              "0");
+    EXPECT_EQ(exibidos.size(), qsizetype(1));
+}
+
+// A line the deboning already weighed is not deleted.
+TEST_F(Materia, ALineWithDeboningWeighingsIsNotDeleted)
+{
+    const double o = ordem(linha("D"));
+    const double m = materiaPrima(o, 0, semFlags);
+    exec(admin.get(), "insert into korva_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, numero, peso)"
+                      " values (nextval('public.fixture_key'), $1, 1, 20)",
+         {n(m)});
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectMessage(QStringLiteral("Deseja excluir registro?"), korva::module::Yes);
+        roteiro.expectMessage(
+            QStringLiteral("Atenção! Pesagem Matéria-Prima não pode ser excluída, existe pesagem da Desossa!"),
+            MsgType::Warning, korva::module::Ok, korva::module::Ok);
+        d.b_excluiMateria->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao where id_ordem_producao = $1", m), "1");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
