@@ -307,8 +307,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaTela()
                                 {edtRecepcao, btnRecepcao}, {edtRastreamento, btnRastreamento},
                                 {edtProcesso, btnProcesso}})
         korva::lookups::teclaPesquisa(*campo, *botao);
-    edtProcedencia->onExit = [this](QWidget*) { edtProcedenciaExit(); };
     connect(chkSobra, &QCheckBox::clicked, this, [this] { guardSlot([this] { chkSobraClick(); }); });
+    ligaCampos();
     FirstTabField = edtProduto;
 }
 
@@ -373,6 +373,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow()
         connection(), QStringLiteral("korva_pcp.linha_producao"), QStringLiteral("ativar_validacao_procedencia"),
         QStringLiteral("id_linha_producao"), ordem_.ordem("ID_LINHA_PRODUCAO"));
     PageControlExcecao->setTabVisible(PageControlExcecao->indexOf(TabProcedencias), um(valida));
+    edtRecepcaoExit();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::aplicaRecepcao()

@@ -98,6 +98,23 @@ public slots:
     void B_NovoClick() override;
     void edtProcedenciaExit();
     void chkSobraClick();
+    // Leaving a field checks what was typed and fills what follows from it.
+    void edtProdutoExit();
+    void edtLoteExit();
+    void edtRecepcaoExit();
+    void edtRastreamentoExit();
+    void edtLoteAbateExit();
+    void edtLinhaAbateExit();
+    void edtProcessoExit();
+    // The search of each field (F3 in it).
+    void btnProdutoClick();
+    void btnLoteClick();
+    void btnProcedenciaClick();
+    void btnRecepcaoClick();
+    void btnRastreamentoClick();
+    void btnLoteAbateClick();
+    void btnLinhaAbateClick();
+    void btnProcessoClick();
 
 protected:
     void FormShow() override;
@@ -113,6 +130,14 @@ private:
     void aplicaVinculos();
     void aplicaSobra();
     void resetDataAbate();
+    void ligaCampos();
+    // Reception and certificate fields: open where the parameters say, the
+    // certificate locked when the reception gives it.
+    void habilitaRecepcaoCertificado(bool travaCertificado);
+    void habilitaRastreamento(bool habilitado);
+    // The slaughter-lot search and exit need a date and a slaughter line.
+    bool temDataELinhaAbate();
+    QString sqlProduto(bool porCodigo) const;
 
     korva::editors::MateriaDaOrdem ordem_;
 };

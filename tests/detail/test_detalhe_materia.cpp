@@ -9,6 +9,8 @@
 #include "tests/detail/detalhe_fixture.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -533,5 +535,67 @@ TEST_F(Materia, ALineWithDeboningWeighingsIsNotDeleted)
         roteiro.verify();
     });
     EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao where id_ordem_producao = $1", m), "1");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// The editor's fields on a new line: an unknown product is cleared, an
+// origin valued by the previous day's slaughter empties the date, a
+// reception of another company is refused in a box and its id stays, the
+// company's own fills in its supplier.
+TEST_F(Materia, TheEditorsFieldsCheckWhatIsTyped)
+{
+    empresaDoPlanejador();
+    exec(admin.get(), "update korva_pcp.parametros set relaciona_recepcao_com_op = 1, certificado_recepcao_etiqueta = 1"
+                      " where codigo_empresa = $1",
+         {n(empresa)});
+    const double o = ordem(linha("D"));
+    const double anterior = novaChave();
+    exec(admin.get(), "insert into korva_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp)"
+                      " values ($1, 'Abate Anterior', 'ANT')",
+         {n(anterior)});
+    const double fornecedor = novaChave();
+    exec(admin.get(), "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values ($1, 55, 'Frigo Sul')",
+         {n(fornecedor)});
+    const double outraEmpresa = fx.company();
+    const double alheia = novaChave();
+    const double propria = novaChave();
+    exec(admin.get(), "insert into korva_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade)"
+                      " values ($1, $2, $3), ($4, $5, $3)",
+         {n(alheia), n(outraEmpresa), n(fornecedor), n(propria), n(empresa)});
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            roteiro.expectMessage(QStringLiteral("Produto não cadastrado para a familia de rendimento! Verifique os "
+                                                 "Parâmetros do Rendimento(Matéria-Prima)."),
+                                  MsgType::Error, korva::module::Ok, korva::module::Ok);
+            digitaESai(e, e.edtProduto, QStringLiteral("987654"));
+            roteiro.verify();
+            EXPECT_TRUE(campo(e, "CODIGO_PRODUTO").isNull());
+
+            ASSERT_TRUE(e.pnlRecepcao->isVisible());
+            esperaCaixa(QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"),
+                        QStringLiteral("Atenção"), korva::module::BoxIcon::Warning);
+            digitaESai(e, e.edtRecepcao, QString::number(alheia, 'f', 0));
+            roteiro.verify();
+            confereCaixa();
+            EXPECT_EQ(campo(e, "ID_RECEPCAO_PRODUTO").asFloat(), alheia) << "the value stays";
+            EXPECT_TRUE(campo(e, "NOME_FORNECEDOR").isNull());
+
+            digitaESai(e, e.edtRecepcao, QString::number(propria, 'f', 0));
+            EXPECT_EQ(campo(e, "NOME_FORNECEDOR").asString(), QStringLiteral("Frigo Sul"));
+            EXPECT_FALSE(e.GroupProdutoRastreado->isVisible());
+
+            campo(e, "DATA_ABATE").setValue(dia(2024, 3, 5));
+            digitaESai(e, e.edtProcedencia, QString::number(anterior, 'f', 0));
+            EXPECT_EQ(e.lblValorizacao->text(), QStringLiteral("ABATE DO DIA ANTERIOR"));
+            EXPECT_TRUE(campo(e, "DATA_ABATE").isNull()) << "a new line without slaughter lot";
+            EXPECT_EQ(campo(e, "DESCRICAO_PROCEDENCIA").asString(), QStringLiteral("Abate Anterior"));
+            roteiro.expectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), korva::module::No);
+            f.reject();
+        });
+        d.b_addMateria->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao where id_tabela_pcp = $1", o), "0");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
