@@ -599,3 +599,107 @@ TEST_F(Materia, TheEditorsFieldsCheckWhatIsTyped)
     EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao where id_tabela_pcp = $1", o), "0");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+// A sales order whose slaughter destination demands a date refuses a line
+// without one, and a leftover line, in a box.
+TEST_F(Materia, AnItemsDestinationThatDemandsASlaughterDateRefusesALineWithoutOne)
+{
+    const double o = ordem(linha("D"));
+    const double destino = novaChave();
+    exec(admin.get(), "insert into korva_pec.destino_abate (id_destino_abate, sigla, data_abate) values ($1, 'UE', 1)",
+         {n(destino)});
+    const double ov = novaChave();
+    exec(admin.get(), "insert into korva_ven.ordem_venda (id_ordem_venda, descricao, codigo_empresa, id_destino_abate)"
+                      " values ($1, 'Pedido', $2, $3)",
+         {n(ov), n(empresa), n(destino)});
+    item(o, "id_ordem_venda = " + n(ov));
+    const double m = materiaPrima(o, 0, semFlags);
+    const double sobra = materiaPrima(o, 1, std::string(semFlags) + ", data_abate = '2024-03-05'");
+    const std::string antes = linhas(o) + itens(o);
+    const QString texto = QStringLiteral("Operação não realizada! Data Abate não foi informada. Por favor Verifique!");
+    altera(o, [&](Detalhe& d) {
+        esperaCaixa(texto, QStringLiteral(".:: Advertência  ::."), korva::module::BoxIcon::Information);
+        EXPECT_FALSE(salva(d, m, [](Dataset& q) { poe(q, "QUANTIDADE", 3.0); }));
+        roteiro.verify();
+        confereCaixa();
+        d.Q_MateriaPrima.close();
+        d.Q_MateriaPrima.param(QStringLiteral("SOBRA")) = 1.0;
+        d.Q_MateriaPrima.open();
+        esperaCaixa(texto, QStringLiteral(".:: Advertência  ::."), korva::module::BoxIcon::Information);
+        EXPECT_FALSE(salva(d, sobra, [](Dataset& q) { poe(q, "QUANTIDADE", 3.0); })) << "a leftover too";
+        roteiro.verify();
+        EXPECT_EQ(linhas(o) + itens(o), antes);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// The traced reception item: it must still have weight to produce, be the
+// one the order's lines already use, belong to the line's reception and be
+// of the line's product.
+TEST_F(Materia, ATracedItemNeedsABalanceTheOrdersReceptionAndTheLinesProduct)
+{
+    const double o = ordem(linha("D"));
+    const double m = materiaPrima(o, 0, semFlags);
+    const double doLinha = std::stod(valor("select sequencial_produto from korva_pcp.ordem_producao"
+                                           " where id_ordem_producao = $1",
+                                           m));
+    const double outroProduto = produto("Outro Produto");
+    const double recepcao = novaChave();
+    const double outraRecepcao = novaChave();
+    exec(admin.get(), "insert into korva_ven.recepcao_produto (id_recepcao_produto, codigo_empresa) values ($1, $2),"
+                      " ($3, $2)",
+         {n(recepcao), n(empresa), n(outraRecepcao)});
+    const auto rastreado = [&](double daRecepcao, double doProduto, double recebido, double consumido) {
+        const double i = novaChave();
+        exec(admin.get(), "insert into korva_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado,"
+                          " id_recepcao_produto, sequencial_produto, sif) values ($1, $2, $3, 321)",
+             {n(i), n(daRecepcao), n(doProduto)});
+        exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_rastreio_origem,"
+                          " id_item_recepcao_produto, peso) values (nextval('public.fixture_key'), $1, 1, $2)",
+             {n(i), n(recebido)});
+        exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_rastreio_origem, id_tabela_pcp, peso)"
+                          " values (nextval('public.fixture_key'), $1, 1, $2)",
+             {n(i), n(consumido)});
+        return i;
+    };
+    const double esgotado = rastreado(recepcao, doLinha, 100, 100);
+    const double deOutraRecepcao = rastreado(outraRecepcao, doLinha, 100, 40);
+    const double deOutroProduto = rastreado(recepcao, outroProduto, 100, 40);
+    const double bom = rastreado(recepcao, doLinha, 100, 40);
+    const auto usa = [&](double item) {
+        return [&, item](Dataset& q) {
+            poe(q, "ID_RECEPCAO_PRODUTO", recepcao);
+            poe(q, "ID_RECEPCAO_ITEM_RASTREADO", item);
+        };
+    };
+    const std::string antes = linhas(o);
+    altera(o, [&](Detalhe& d) {
+        const std::pair<QString, double> casos[] = {
+            {QStringLiteral("Atenção! O ID Rastreamento não possui saldo a produzir"), esgotado},
+            {QStringLiteral("ID Rastreamento não cadastrado para a Ordem Recebimento Informado! Verifique."),
+             deOutraRecepcao},
+            {QStringLiteral("Produto informado no Rastreamento divergênte do produto da Matéria-Prima! Verifique."),
+             deOutroProduto}};
+        for (const auto& [texto, item] : casos) {
+            SCOPED_TRACE(texto.toStdString());
+            roteiro.expectMessage(texto, MsgType::Error, korva::module::Ok, korva::module::Ok);
+            EXPECT_FALSE(salva(d, m, usa(item)));
+            roteiro.verify();
+            EXPECT_EQ(linhas(o), antes);
+        }
+        EXPECT_TRUE(salva(d, m, usa(bom)));
+    });
+    const double segunda = materiaPrima(o, 0, semFlags);
+    exec(admin.get(), "update korva_pcp.ordem_producao set sequencial_produto = $1 where id_ordem_producao = $2",
+         {n(outroProduto), n(segunda)});
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectMessage(QStringLiteral("ID Rastreamento não pode ser diferente do Inserido Inicialmente ( ")
+                                  + QString::number(bom, 'f', 0) + QStringLiteral(" ) ! Verifique."),
+                              MsgType::Error, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(salva(d, segunda, usa(deOutroProduto)));
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select id_recepcao_item_rastreado from korva_pcp.ordem_producao where id_ordem_producao = $1", m),
+              n(bom));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
