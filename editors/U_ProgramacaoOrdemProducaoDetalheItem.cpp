@@ -248,6 +248,19 @@ QWidget* painel(const char* nome, QWidget* pai)
     return p;
 }
 
+// Controls side by side in a panel that shows or hides them together.
+void lado(QWidget* painel, std::initializer_list<QWidget*> controles, int esticar = -1)
+{
+    auto* l = new QHBoxLayout(painel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    int i = 0;
+    for (QWidget* c : controles)
+        l->addWidget(c, i++ == esticar ? 1 : 0);
+    if (esticar < 0)
+        l->addStretch(1);
+}
+
 } // namespace
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::criaTela()
@@ -276,18 +289,11 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::criaTela()
     topo.linha(QStringLiteral("Lote"), {edtLote, btnLote, edtDescricaoLote}, 2);
 
     pnlProcesso = painel("pnlProcesso", cabecalho);
-    {
-        auto* l = new QHBoxLayout(pnlProcesso);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(4);
-        edtProcesso = edita(ds, "ID_PROCESSO", "edtProcesso", pnlProcesso, 90);
-        btnProcesso = botaoPesquisa("btnProcesso", pnlProcesso);
-        edtDescricaoProcesso = exibe(ds, "DESCRICAO_PROCESSO", "edtDescricaoProcesso", pnlProcesso);
-        l->addWidget(new QLabel(QStringLiteral("Processo"), pnlProcesso));
-        l->addWidget(edtProcesso);
-        l->addWidget(btnProcesso);
-        l->addWidget(edtDescricaoProcesso, 1);
-    }
+    edtProcesso = edita(ds, "ID_PROCESSO", "edtProcesso", pnlProcesso, 90);
+    btnProcesso = botaoPesquisa("btnProcesso", pnlProcesso);
+    edtDescricaoProcesso = exibe(ds, "DESCRICAO_PROCESSO", "edtDescricaoProcesso", pnlProcesso);
+    lado(pnlProcesso, {new QLabel(QStringLiteral("Processo"), pnlProcesso), edtProcesso, btnProcesso, edtDescricaoProcesso},
+         3);
     topo.inteira(pnlProcesso);
 
     edtPrioridade = edita(ds, "PRIORIDADE_PRODUCAO", "edtPrioridade", cabecalho, 70);
@@ -303,18 +309,10 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::criaTela()
                {edtQuantidadeProduzir, rgUnidade, lblPrioridade, edtPrioridade, rgSituacao});
 
     pnlPedido = painel("pnlPedido", cabecalho);
-    {
-        auto* l = new QHBoxLayout(pnlPedido);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(4);
-        edtPedido = edita(ds, "SEQUENCIAL_PEDIDO", "edtPedido", pnlPedido, 90);
-        btnPedido = botaoPesquisa("btnPedido", pnlPedido);
-        edtRazaoSocialCliente = exibe(ds, "RAZAO_SOCIAL_CLIENTE", "edtRazaoSocialCliente", pnlPedido);
-        l->addWidget(new QLabel(QStringLiteral("Pedido"), pnlPedido));
-        l->addWidget(edtPedido);
-        l->addWidget(btnPedido);
-        l->addWidget(edtRazaoSocialCliente, 1);
-    }
+    edtPedido = edita(ds, "SEQUENCIAL_PEDIDO", "edtPedido", pnlPedido, 90);
+    btnPedido = botaoPesquisa("btnPedido", pnlPedido);
+    edtRazaoSocialCliente = exibe(ds, "RAZAO_SOCIAL_CLIENTE", "edtRazaoSocialCliente", pnlPedido);
+    lado(pnlPedido, {new QLabel(QStringLiteral("Pedido"), pnlPedido), edtPedido, btnPedido, edtRazaoSocialCliente}, 3);
     topo.inteira(pnlPedido);
     topo.grade()->setColumnStretch(1, 1);
     vertical->addWidget(cabecalho);
@@ -329,15 +327,10 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::criaTela()
     edtRastreabilidade = edita(ds, "RASTREABILIDADE", "edtRastreabilidade", TabDetalhes, 160);
     det.linha(QStringLiteral("Rastreabilidade"), {edtRastreabilidade});
     pnlDataAbate = painel("pnlDataAbate", TabDetalhes);
-    {
-        auto* l = new QHBoxLayout(pnlDataAbate);
-        l->setContentsMargins(0, 0, 0, 0);
-        edtDataAbate = new korva::framework::DBDateEdit(ds, QStringLiteral("DATA_ABATE"), pnlDataAbate);
-        edtDataAbate->setObjectName(QStringLiteral("edtDataAbate"));
-        edtDataAbate->setFixedWidth(110);
-        l->addWidget(edtDataAbate);
-        l->addStretch(1);
-    }
+    edtDataAbate = new korva::framework::DBDateEdit(ds, QStringLiteral("DATA_ABATE"), pnlDataAbate);
+    edtDataAbate->setObjectName(QStringLiteral("edtDataAbate"));
+    edtDataAbate->setFixedWidth(110);
+    lado(pnlDataAbate, {edtDataAbate});
     det.linha(QStringLiteral("Data de Abate"), {pnlDataAbate}, 0);
     edtDataProducao = new korva::framework::DBDateEdit(ds, QStringLiteral("DATA_PRODUCAO"), TabDetalhes);
     edtDataProducao->setObjectName(QStringLiteral("edtDataProducao"));
@@ -375,14 +368,10 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::criaTela()
                                      "ckImprimeRastreabilidade", TabDetalhes);
     det.linha(QString(), {ckImprimeDataProducao, ckImprimeValidade, ckImprimeRastreabilidade});
     pnlDataAbateReprocesso = painel("pnlDataAbateReprocesso", TabDetalhes);
-    {
-        auto* l = new QHBoxLayout(pnlDataAbateReprocesso);
-        l->setContentsMargins(0, 0, 0, 0);
-        ckImprimirDataAbateReprocesso =
-            marca(QStringLiteral("Imprime data abate na saída da produção para ordens de reprocesso"), ds,
-                  "IMPRIMIR_DATA_ABATE_REPROCESSO", "ckImprimirDataAbateReprocesso", pnlDataAbateReprocesso);
-        l->addWidget(ckImprimirDataAbateReprocesso);
-    }
+    ckImprimirDataAbateReprocesso =
+        marca(QStringLiteral("Imprime data abate na saída da produção para ordens de reprocesso"), ds,
+              "IMPRIMIR_DATA_ABATE_REPROCESSO", "ckImprimirDataAbateReprocesso", pnlDataAbateReprocesso);
+    lado(pnlDataAbateReprocesso, {ckImprimirDataAbateReprocesso});
     det.inteira(pnlDataAbateReprocesso);
     edtSif = edita(ds, "SIF", "edtSif", TabDetalhes, 70);
     edtCodigoLogistica = edita(ds, "CODIGO_LOGISTICA", "edtCodigoLogistica", TabDetalhes, 50);
@@ -545,30 +534,18 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::criaTela()
     lay.linha(QStringLiteral("Layout Etiq. Interna Secundária"),
               {edtLayoutEtqInternaSec, btnLayoutEtqInternaSec, edtDescricaoLayoutEtqInternaSec}, 2);
     pnlLayoutReprocesso = painel("pnlLayoutReprocesso", TabLayout);
-    {
-        auto* l = new QHBoxLayout(pnlLayoutReprocesso);
-        l->setContentsMargins(0, 0, 0, 0);
-        edtLayoutExpReprocesso = codigo("ID_LAYOUT_EXP_REPROCESSO", "edtLayoutExpReprocesso", pnlLayoutReprocesso);
-        btnLayoutExpReprocesso = botaoPesquisa("btnLayoutExpReprocesso", pnlLayoutReprocesso);
-        edtDescricaoLayoutReprocesso =
-            exibe(ds, "DESCRICAO_LAYOUT_REPROCESSO", "edtDescricaoLayoutReprocesso", pnlLayoutReprocesso);
-        l->addWidget(edtLayoutExpReprocesso);
-        l->addWidget(btnLayoutExpReprocesso);
-        l->addWidget(edtDescricaoLayoutReprocesso, 1);
-    }
+    edtLayoutExpReprocesso = codigo("ID_LAYOUT_EXP_REPROCESSO", "edtLayoutExpReprocesso", pnlLayoutReprocesso);
+    btnLayoutExpReprocesso = botaoPesquisa("btnLayoutExpReprocesso", pnlLayoutReprocesso);
+    edtDescricaoLayoutReprocesso =
+        exibe(ds, "DESCRICAO_LAYOUT_REPROCESSO", "edtDescricaoLayoutReprocesso", pnlLayoutReprocesso);
+    lado(pnlLayoutReprocesso, {edtLayoutExpReprocesso, btnLayoutExpReprocesso, edtDescricaoLayoutReprocesso}, 2);
     lay.linha(QStringLiteral("Layout Reprocesso"), {pnlLayoutReprocesso}, 0)
         ->setObjectName(QStringLiteral("lblLayoutReprocesso"));
     pnlLayoutPallet = painel("pnlLayoutPallet", TabLayout);
-    {
-        auto* l = new QHBoxLayout(pnlLayoutPallet);
-        l->setContentsMargins(0, 0, 0, 0);
-        edtLayoutEtiquetaPallet = codigo("ID_LAYOUT_ETIQUETA_PALLET", "edtLayoutEtiquetaPallet", pnlLayoutPallet);
-        btnLayoutEtiquetaPallet = botaoPesquisa("btnLayoutEtiquetaPallet", pnlLayoutPallet);
-        edtDescricaoLayoutEtqPallet = exibe(ds, "DESC_LAYOUT_ETQ_PALLET", "edtDescricaoLayoutEtqPallet", pnlLayoutPallet);
-        l->addWidget(edtLayoutEtiquetaPallet);
-        l->addWidget(btnLayoutEtiquetaPallet);
-        l->addWidget(edtDescricaoLayoutEtqPallet, 1);
-    }
+    edtLayoutEtiquetaPallet = codigo("ID_LAYOUT_ETIQUETA_PALLET", "edtLayoutEtiquetaPallet", pnlLayoutPallet);
+    btnLayoutEtiquetaPallet = botaoPesquisa("btnLayoutEtiquetaPallet", pnlLayoutPallet);
+    edtDescricaoLayoutEtqPallet = exibe(ds, "DESC_LAYOUT_ETQ_PALLET", "edtDescricaoLayoutEtqPallet", pnlLayoutPallet);
+    lado(pnlLayoutPallet, {edtLayoutEtiquetaPallet, btnLayoutEtiquetaPallet, edtDescricaoLayoutEtqPallet}, 2);
     lay.linha(QStringLiteral("Layout Etiqueta Pallet"), {pnlLayoutPallet}, 0);
     lay.fim();
     PageControl1->addTab(TabLayout, QStringLiteral("&Layout Etiquetas"));

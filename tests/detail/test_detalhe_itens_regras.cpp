@@ -105,6 +105,39 @@ protected:
         EXPECT_EQ(int(roteiro.caixas.back().icone), int(korva::module::BoxIcon::Warning));
     }
     QString tituloEsperado;
+
+    // One refusal: its text, its kind (a message box's title, or none for a
+    // message dialog), the SQL around it and the change the planner makes.
+    struct Recusa {
+        std::string texto;
+        const char* titulo;
+        MsgType tipo;
+        std::vector<std::string> prepara, desfaz;
+        Muda muda;
+    };
+    // Each change refused with its own text and kind, the order's items as
+    // they were.
+    void confereRecusas(Detalhe& d, double o, double i, const std::vector<Recusa>& casos)
+    {
+        const std::string antes = itens(o);
+        for (const Recusa& caso : casos) {
+            SCOPED_TRACE(caso.texto);
+            for (const std::string& comando : caso.prepara)
+                exec(admin.get(), comando);
+            const QString texto = QString::fromStdString(caso.texto);
+            if (caso.titulo)
+                esperaCaixa(texto, QString::fromUtf8(caso.titulo));
+            else
+                roteiro.expectMessage(texto, caso.tipo, korva::module::Ok, korva::module::Ok);
+            EXPECT_FALSE(salva(d, i, caso.muda));
+            roteiro.verify();
+            if (caso.titulo)
+                confereCaixa();
+            EXPECT_EQ(itens(o), antes);
+            for (const std::string& comando : caso.desfaz)
+                exec(admin.get(), comando);
+        }
+    }
 };
 
 void poe(Dataset& q, const char* campo, const QVariant& valor)
@@ -518,31 +551,23 @@ TEST_F(Regras, RefusesWhatTheRegistersDoNotAllowAndWritesNothing)
     item(ordem(l), "quantidade_produzir = 60, sequencial_pedido = " + n(pedido));
     const std::string linhaDoProduto =
         valor("select sequencial_linha from korva_ven.produto where sequencial_produto = $1", produto);
-    struct Caso {
-        std::string texto;
-        const char* titulo;
-        MsgType tipo;
-        std::vector<std::string> prepara; // SQL before the case
-        std::string desfaz;               // and after it
-        Muda muda;
-    };
-    const Caso casos[] = {
+    const std::vector<Recusa> casos = {
         {" Operação não permitida!\rÉ necessário cadastrar o idioma " + n(ingles) + " no cadastro de produtos.",
-         ".:: Advertência ::.", MsgType::Warning, {}, "", [&](Dataset& q) { poe(q, "ID_IDIOMA", ingles); }},
+         ".:: Advertência ::.", MsgType::Warning, {}, {}, [&](Dataset& q) { poe(q, "ID_IDIOMA", ingles); }},
         {"Operação não permitida. Este produto esta bloqueado: \r\nVerifique o cadastro de produtos.", nullptr,
          MsgType::Error,
          {"update korva_ven.produto set codigo_material = " + n(material) + " where sequencial_produto = " + n(produto),
           "insert into korva_mat.historico_bloqueio_material (id_historico_bloqueio_material, data, tipo,"
           " codigo_material) values (1, '2024-01-01', 'D', " + n(material) + "), (2, '2024-02-01', 'B', "
               + n(material) + ")"},
-         "delete from korva_mat.historico_bloqueio_material",
+         {"delete from korva_mat.historico_bloqueio_material"},
          [&](Dataset& q) { poe(q, "ID_ORDEM_VENDA", ov); }},
         {"Não é permitido informar o Layout Testeira Secundário sem informar o Layout Testeira Padrão! Por favor, "
          "verifique! ",
-         nullptr, MsgType::Error, {}, "", [&](Dataset& q) { poe(q, "ID_LAYOUT_EXP_SECUNDARIO", layout); }},
+         nullptr, MsgType::Error, {}, {}, [&](Dataset& q) { poe(q, "ID_LAYOUT_EXP_SECUNDARIO", layout); }},
         {"Operação não permitida! O Processo Destino informado não está configurado como Entrada Automática. Por favor "
          "verifique.",
-         nullptr, MsgType::Warning, {}, "",
+         nullptr, MsgType::Warning, {}, {},
          [&](Dataset& q) {
              poe(q, "GERA_CONSUMO_AUTO_OP_DESTINO", 1.0);
              poe(q, "ID_LINHA_PRODUCAO_DESTINO", l);
@@ -551,7 +576,7 @@ TEST_F(Regras, RefusesWhatTheRegistersDoNotAllowAndWritesNothing)
         {"Operação não Permitida! Esta O.P. esta Ativa no Controle de Produção.", nullptr, MsgType::Error,
          {"insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, situacao) values (" + n(o)
           + ", '2024-03-15 06:00', 'A')"},
-         "delete from korva_pcp.historico_horas_tabela_pcp",
+         {"delete from korva_pcp.historico_horas_tabela_pcp"},
          [&](Dataset& q) {
              poe(q, "SEQUENCIAL_PRODUTO", outro);
              poe(q, "CODIGO_PRODUTO", codigo(outro));
@@ -559,60 +584,41 @@ TEST_F(Regras, RefusesWhatTheRegistersDoNotAllowAndWritesNothing)
         {"O Produto " + codigo(produto).toStdString()
              + " pertence a uma linha de exportação, sendo obrigatório informar a Ordem de Venda para produção!",
          nullptr, MsgType::Warning, {"update korva_ven.linha set produto_exportacao = 1 where sequencial_linha = " + linhaDoProduto},
-         "update korva_ven.linha set produto_exportacao = 0 where sequencial_linha = " + linhaDoProduto,
+         {"update korva_ven.linha set produto_exportacao = 0 where sequencial_linha = " + linhaDoProduto},
          [](Dataset&) {}},
-        {"ATENÇÃO! Pedido não localizado. Por favor verifique.", nullptr, MsgType::Warning, {}, "",
+        {"ATENÇÃO! Pedido não localizado. Por favor verifique.", nullptr, MsgType::Warning, {}, {},
          [](Dataset& q) { poe(q, "SEQUENCIAL_PEDIDO", 999.0); }},
         {"ATENÇÃO! A quantidade a produzir não pode ser maior que a quantidade encomenda do pedido (40,000). Por favor "
          "verifique.",
-         nullptr, MsgType::Warning, {}, "",
+         nullptr, MsgType::Warning, {}, {},
          [&](Dataset& q) {
              poe(q, "SEQUENCIAL_PEDIDO", pedido);
              poe(q, "QUANTIDADE_PRODUZIR", 40.5);
          }},
         {"ATENÇÃO!  Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"Manutenção da câmara\" !",
-         nullptr, MsgType::Warning, {}, "",
+         nullptr, MsgType::Warning, {}, {},
          [&](Dataset& q) {
              poe(q, "ENDERECAR_AUTOMATICAMENTE", 1.0);
              poe(q, "ID_ENDERECO_ALMOXARIFADO", endereco);
          }},
-        {"O Layout (" + n(inativo) + ") encontra-se inativo! Por favor, verifique! ", nullptr, MsgType::Error, {}, "",
+        {"O Layout (" + n(inativo) + ") encontra-se inativo! Por favor, verifique! ", nullptr, MsgType::Error, {}, {},
          [&](Dataset& q) {
              poe(q, "ID_LAYOUT_EXP", layout);
              poe(q, "ID_LAYOUT_EXP_SECUNDARIO", inativo);
          }},
         {"Não é permitido informar o Layout Testeira Secundário igual ao Layout Testeira Padrão! Por favor, verifique! ",
-         nullptr, MsgType::Error, {}, "",
+         nullptr, MsgType::Error, {}, {},
          [&](Dataset& q) {
              poe(q, "ID_LAYOUT_EXP", layout);
              poe(q, "ID_LAYOUT_EXP_SECUNDARIO", layout);
          }},
-        {"Produto não cadastrado. Informe um produto para inclusão da ordem de produção.", nullptr, MsgType::Error, {}, "",
+        {"Produto não cadastrado. Informe um produto para inclusão da ordem de produção.", nullptr, MsgType::Error, {}, {},
          [&](Dataset& q) {
              poe(q, "ID_ORDEM_VENDA", ov);
              poe(q, "CODIGO_PRODUTO", QStringLiteral("SEM-CADASTRO"));
          }},
     };
-    const std::string antes = itens(o);
-    altera(o, [&](Detalhe& d) {
-        for (const Caso& caso : casos) {
-            SCOPED_TRACE(caso.texto);
-            for (const std::string& comando : caso.prepara)
-                exec(admin.get(), comando);
-            const QString texto = QString::fromStdString(caso.texto);
-            if (caso.titulo)
-                esperaCaixa(texto, QString::fromUtf8(caso.titulo));
-            else
-                roteiro.expectMessage(texto, caso.tipo, korva::module::Ok, korva::module::Ok);
-            EXPECT_FALSE(salva(d, i, caso.muda));
-            roteiro.verify();
-            if (caso.titulo)
-                confereCaixa();
-            EXPECT_EQ(itens(o), antes);
-            if (!caso.desfaz.empty())
-                exec(admin.get(), caso.desfaz);
-        }
-    });
+    altera(o, [&](Detalhe& d) { confereRecusas(d, o, i, casos); });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
@@ -655,15 +661,7 @@ TEST_F(Regras, TheSalesOrderRefusesWhatItCannotTake)
     const std::string distribui =
         "insert into korva_ven.parametro_exportacao (codigo_empresa, distribui_producao_encomendada) values (" + n(empresa)
         + ", 1)";
-    struct Caso {
-        std::string texto;
-        const char* titulo;
-        MsgType tipo;
-        std::vector<std::string> prepara;
-        std::vector<std::string> desfaz;
-        Muda muda;
-    };
-    const Caso casos[] = {
+    const std::vector<Recusa> casos = {
         {"Não existe Distribuição de Produção cadastrada para a empresa (" + n(empresa)
              + ")\rAcesse os cadastros de \"Ordem de Venda\" e \"Distribuição de Produção de Venda\" para poder continuar.",
          ".:: Advertência ::.", MsgType::Warning, {distribui}, {"delete from korva_ven.parametro_exportacao"},
@@ -698,23 +696,7 @@ TEST_F(Regras, TheSalesOrderRefusesWhatItCannotTake)
     };
     const std::string antes = itens(o);
     altera(o, [&](Detalhe& d) {
-        for (const Caso& caso : casos) {
-            SCOPED_TRACE(caso.texto);
-            for (const std::string& comando : caso.prepara)
-                exec(admin.get(), comando);
-            const QString texto = QString::fromStdString(caso.texto);
-            if (caso.titulo)
-                esperaCaixa(texto, QString::fromUtf8(caso.titulo));
-            else
-                roteiro.expectMessage(texto, caso.tipo, korva::module::Ok, korva::module::Ok);
-            EXPECT_FALSE(salva(d, i, caso.muda));
-            roteiro.verify();
-            if (caso.titulo)
-                confereCaixa();
-            EXPECT_EQ(itens(o), antes);
-            for (const std::string& comando : caso.desfaz)
-                exec(admin.get(), comando);
-        }
+        confereRecusas(d, o, i, casos);
 
         // Produced for this sales order: moving the item to another is an error.
         exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp,"
