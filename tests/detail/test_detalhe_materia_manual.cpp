@@ -354,6 +354,40 @@ TEST_F(MateriaManual, TheLotSearchShowsOnlyTheLotsReleasedToThePlannersOwnName)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+TEST_F(MateriaManual, TheProductSearchOffersTheOrdersRawMaterialAndTheChosenOneIsNumberedReadyForTheWeight)
+{
+    prepara();
+    produto("Costela"); // no raw material of the order
+    altera(o, [&](Detalhe& d) {
+        inclui(d, [&](Editor& e) {
+            // Enter outside the weight only moves on, from the lot to the product.
+            e.edtNumeroLote->setFocus();
+            QTest::keyClicks(e.edtNumeroLote, "10");
+            QTest::keyClick(e.edtNumeroLote, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), e.edtCodigoProduto);
+            EXPECT_EQ(campo(e, "DESCRICAO_LOTE").toString(), "Lote Produção");
+            QStringList produtos;
+            roteiro.expectModal(QStringLiteral("F_PesquisaGlobal5"), [&](QDialog& f) {
+                auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+                for (int r = 0; r < p.DataSource1->rowCount(); ++r)
+                    produtos << p.DataSource1->index(r, 0).data().toString();
+                p.ComboBox1->setCurrentIndex(p.ComboBox1->findText(QStringLiteral("Código")));
+                p.ComboBox2->setCurrentIndex(p.ComboBox2->findText(QStringLiteral("=")));
+                p.Word_Search->setText(codigo);
+                p.B_Localizar->click();
+            });
+            e.btnPesquisaProduto->click();
+            roteiro.verify();
+            EXPECT_EQ(produtos, QStringList({codigo}));
+            EXPECT_EQ(campo(e, "CODIGO_PRODUTO").toString(), codigo);
+            EXPECT_EQ(campo(e, "DESCRICAO_PRODUTO").toString(), "Produto de Teste");
+            EXPECT_EQ(campo(e, "NUMERO").toInt(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), e.edtPeso);
+        });
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(MateriaManual, WithYieldFamiliesALotOutsideTheOrdersFamilyIsRefused)
 {
     configura("versao_controle_estoque = 2, utiliza_rendimento = 1");
