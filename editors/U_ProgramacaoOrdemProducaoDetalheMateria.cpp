@@ -41,19 +41,22 @@ const char* const sqlValorizacao = R"(select /*PRG# 7174*/ case p.metodo_custo_m
   from korva_pcp.procedencia p
  where p.id_procedencia = cast(:ID_PROCEDENCIA as numeric))";
 
-const char* const sqlLoteAbate = R"(select /*PRG# 7174*/ ol.id_ordem_producao_lote, ol.id_ordem_producao,
-       ol.id_linha_producao_abate, ol.id_lote_abate, la.numero_lote, la.data
-  from korva_pcp.ordem_producao_lote ol
-  left join korva_pec.lote_abate la on la.id_lote_abate = ol.id_lote_abate
- where ol.id_ordem_producao = cast(:ID_ORDEM_PRODUCAO as numeric)
- order by ol.id_ordem_producao_lote)";
+// Outer joins: a link whose lot or line went away still shows, to be removed.
+const char* const sqlLoteAbate = R"(select /*PRG# 7174*/ e.nome as nome_fantasia, lp.descricao as descricao_linha,
+       lo.numero_lote, opl.id_lote_abate, lo.sequencia, opl.id_ordem_producao_lote
+  from korva_pcp.ordem_producao_lote opl
+  left join korva_pec.lote_abate lo on lo.id_lote_abate = opl.id_lote_abate
+  left join korva_pcp.linha_producao lp on lp.id_linha_producao = opl.id_linha_producao_abate
+  left join korva_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = lo.id_ordem_compra_gado
+  left join korva_ven.entidade e on e.id_entidade = oc.id_entidade_proprietario
+ where opl.id_ordem_producao = cast(:ID_ORDEM_PRODUCAO as numeric)
+ order by opl.id_ordem_producao_lote)";
 
-const char* const sqlTerminal = R"(select /*PRG# 7174*/ t.id_ordem_producao_terminal, t.id_ordem_producao,
-       t.id_parametro_balanca, b.nome_alias
-  from korva_pcp.ordem_producao_terminal t
-  left join korva_pcp.parametro_balanca b on b.id_parametro_balanca = t.id_parametro_balanca
- where t.id_ordem_producao = cast(:ID_ORDEM_PRODUCAO as numeric)
- order by t.id_ordem_producao_terminal)";
+const char* const sqlTerminal = R"(select /*PRG# 7174*/ pl.nome_alias as nome_terminal, opt.id_ordem_producao_terminal
+  from korva_pcp.ordem_producao_terminal opt
+  left join korva_pcp.parametro_balanca pl on pl.id_parametro_balanca = opt.id_parametro_balanca
+ where opt.id_ordem_producao = cast(:ID_ORDEM_PRODUCAO as numeric)
+ order by opt.id_ordem_producao_terminal)";
 
 const char* const sqlProducao = R"(select /*PRG# 7174*/ count(*)
   from korva_pcp.lote_entrada le
@@ -129,6 +132,9 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     Q_Terminal.setObjectName(QStringLiteral("Q_Terminal"));
     Q_Terminal.setSql(QString::fromUtf8(sqlTerminal));
     criaTela();
+    // The height follows the tabs shown (830 or 699 pixels), not the controls' wishes.
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(760, 699);
 }
 
@@ -170,6 +176,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaTela()
     linha(g, n, rotulo(QStringLiteral("Procedência"), pnlCorpo),
           {edtProcedencia, btnProcedencia, edtDescricaoProcedencia}, 2);
     lblValorizacao = rotulo(QString(), pnlCorpo, "lblValorizacao");
+    lblValorizacao->setMinimumWidth(260);
     linha(g, n, rotulo(QStringLiteral("Valorização do Custo"), pnlCorpo), {lblValorizacao});
     edtDataAbate = new korva::framework::DBDateEdit(ds, QStringLiteral("DATA_ABATE"), pnlCorpo);
     edtDataAbate->setObjectName(QStringLiteral("edtDataAbate"));
@@ -225,6 +232,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaTela()
     lblSif = rotulo(QStringLiteral("SIF"), pnlCorpo, "lblSif");
     edtCertificado = edita(ds, "NUMERO_CERTIFICADO", "edtCertificado", pnlCorpo, 160);
     lblCertificado = rotulo(QStringLiteral("CSN"), pnlCorpo, "lblCertificado");
+    // Its caption changes with the reception ("Número Certificado", the certificate's type).
+    lblCertificado->setMinimumWidth(130);
     linha(g, n, lblSif, {edtSif, lblCertificado, edtCertificado});
     edtRastreamento = edita(ds, "ID_RECEPCAO_ITEM_RASTREADO", "edtRastreamento", pnlCorpo, 90);
     btnRastreamento = botaoPesquisa("btnRastreamento", pnlCorpo);
@@ -301,6 +310,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaTela()
     PageControlVinculos->addTab(TabLoteAbate, QStringLiteral("Lote Abate"));
     PageControlVinculos->addTab(TabTerminal, QStringLiteral("Maquina Terminal"));
     vertical->addWidget(PageControlVinculos, 1);
+    criaVinculos();
 
     for (auto [campo, botao] : {std::pair{edtProduto, btnProduto}, {edtLote, btnLote}, {edtProcedencia, btnProcedencia},
                                 {edtLoteAbate, btnLoteAbate}, {edtLinhaAbate, btnLinhaAbate},
@@ -329,7 +339,7 @@ QString TF_ProgramacaoOrdemProducaoDetalheMateria::descricaoValorizacao() const
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::abreVinculos(const QVariant& idOrdemProducao)
 {
-    for (Dataset* q : {&Q_LoteAbate, &Q_Terminal})
+    for (Dataset* q : {&Q_LoteAbate, &Q_Terminal, &Q_Procedencias})
         reabre(*q, connection(), {{QStringLiteral("ID_ORDEM_PRODUCAO"), idOrdemProducao}});
 }
 
@@ -374,6 +384,9 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow()
         QStringLiteral("id_linha_producao"), ordem_.ordem("ID_LINHA_PRODUCAO"));
     PageControlExcecao->setTabVisible(PageControlExcecao->indexOf(TabProcedencias), um(valida));
     edtRecepcaoExit();
+    // What the opening hid and showed is laid out before the planner sees it.
+    if (layout())
+        layout()->activate();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::aplicaRecepcao()

@@ -7,13 +7,16 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QGroupBox;
+class QModelIndex;
 class QLabel;
 class QTabWidget;
 class QToolButton;
 
 namespace korva::framework {
+class DBGrid;
 class DataSource;
 class DBCheckBox;
 class DBDateEdit;
@@ -65,8 +68,14 @@ public:
     // The slaughter lots and weighing terminals linked to the line (:ID_ORDEM_PRODUCAO).
     korva::db::Dataset Q_LoteAbate;
     korva::db::Dataset Q_Terminal;
-    // Reopens both link lists for a raw-material line.
+    // Every active slaughter destination of type "P", ticked where the line
+    // links it (:ID_ORDEM_PRODUCAO).
+    korva::db::Dataset Q_Procedencias;
+    // Reopens the link lists for a raw-material line.
     void abreVinculos(const QVariant& idOrdemProducao);
+    // Links or unlinks the destination of a row of the allowed destinations,
+    // the line saved first; the list is read again.
+    void marcaProcedencia(int linha, bool marcada);
     // The editor's cost method description; empty while the query is closed.
     QString descricaoValorizacao() const;
     bool exibindo() const { return isVisible(); }
@@ -93,6 +102,10 @@ public:
     korva::framework::DBCheckBox *chkSobra = nullptr, *chkIgnoraPesagem = nullptr, *chkIgnoraLeitura = nullptr;
     QTabWidget *PageControlExcecao = nullptr, *PageControlVinculos = nullptr;
     QWidget *TabExcecao = nullptr, *TabProcedencias = nullptr, *TabLoteAbate = nullptr, *TabTerminal = nullptr;
+    korva::framework::DataSource *DS_LoteAbate = nullptr, *DS_Terminal = nullptr, *DS_Procedencias = nullptr;
+    korva::framework::DBGrid *cxGridLoteAbate = nullptr, *cxGridTerminal = nullptr, *cxGridProcedencias = nullptr;
+    QToolButton *btnExcluiLoteAbate = nullptr, *btnExcluiTerminal = nullptr;
+    QToolButton *btnSelecionarTodos = nullptr, *btnDesmarcarTodos = nullptr, *btnInverterSelecao = nullptr;
 
 public slots:
     void B_NovoClick() override;
@@ -115,6 +128,12 @@ public slots:
     void btnLoteAbateClick();
     void btnLinhaAbateClick();
     void btnProcessoClick();
+    // The link tabs.
+    void btnExcluiLoteAbateClick();
+    void btnExcluiTerminalClick();
+    void btnSelecionarTodosClick();
+    void btnDesmarcarTodosClick();
+    void btnInverterSelecaoClick();
 
 protected:
     void FormShow() override;
@@ -138,6 +157,11 @@ private:
     // The slaughter-lot search and exit need a date and a slaughter line.
     bool temDataELinhaAbate();
     QString sqlProduto(bool porCodigo) const;
+    void criaVinculos();
+    // The line saved and back in edit state before a link is written.
+    void gravaAntesDoVinculo();
+    // Every destination row toward ticked, unticked, or the opposite (null).
+    void marcaTodas(std::optional<bool> alvo);
 
     korva::editors::MateriaDaOrdem ordem_;
 };

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "framework/dataaware.h"
+#include "framework/dbgrid.h"
 #include "framework/dbcontrols.h"
 #include "tests/detail/detalhe_fixture.h"
 
@@ -701,5 +702,104 @@ TEST_F(Materia, ATracedItemNeedsABalanceTheOrdersReceptionAndTheLinesProduct)
     });
     EXPECT_EQ(valor("select id_recepcao_item_rastreado from korva_pcp.ordem_producao where id_ordem_producao = $1", m),
               n(bom));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// The link tabs: with terminals and slaughter lots by label the editor is
+// 830 pixels high; allowed destinations are linked, inverted, all ticked
+// and all unticked; a slaughter lot on labels of this order stays linked,
+// one on labels of another order and a terminal are removed.
+TEST_F(Materia, TheLinkTabsWriteEachLinkAtOnce)
+{
+    empresaDoPlanejador();
+    exec(admin.get(), "update korva_pcp.parametros set controla_producao_terminal = 1 where codigo_empresa = $1",
+         {n(empresa)});
+    const double o = ordem(linha("D", "ativar_validacao_procedencia = 1, lote_abate_etiqueta = 1,"
+                                      " lote_abate_etiqueta_op = 0, pesagem = 1"),
+                           "lote_abate_etiqueta = 1");
+    const double outra = ordem(linha("D"));
+    const double m = materiaPrima(o, 0, std::string(semFlags) + ", data_abate = '2024-03-14'");
+    const double a = novaChave(), b = novaChave(), inativo = novaChave();
+    exec(admin.get(), "insert into korva_pec.destino_abate (id_destino_abate, sigla, descricao, tipo_destino, ativo,"
+                      " prioridade) values ($1, 'A', 'Destino A', 'P', 1, 1), ($2, 'B', 'Destino B', 'P', 1, 2),"
+                      " ($3, 'C', 'Inativo', 'P', 0, 3)",
+         {n(a), n(b), n(inativo)});
+    exec(admin.get(), "insert into korva_pcp.ordem_producao_procedencia (id_ordem_producao_procedencia,"
+                      " id_ordem_producao, id_destino_abate) values (nextval('public.fixture_key'), $1, $2)",
+         {n(m), n(a)});
+    const double abate = linha("M");
+    const double nestaOrdem = loteAbate(abate, 1, "2024-03-14");
+    const double naOutra = loteAbate(abate, 2, "2024-03-14");
+    for (const auto& [lote, daOrdem] : {std::pair{nestaOrdem, o}, {naOutra, outra}}) {
+        exec(admin.get(), "insert into korva_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao,"
+                          " id_linha_producao_abate, id_lote_abate) values (nextval('public.fixture_key'), $1, $2, $3)",
+             {n(m), n(abate), n(lote)});
+        const double entrada = novaChave();
+        exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, producao, cancelado)"
+                          " values ($1, $2, 1, 0)",
+             {n(entrada), n(daOrdem)});
+        exec(admin.get(), "insert into korva_pcp.lote_entrada_lote_abate (id_lote_entrada, id_lote_abate)"
+                          " values ($1, $2)",
+             {n(entrada), n(lote)});
+    }
+    exec(admin.get(), "insert into korva_pcp.ordem_producao_terminal (id_ordem_producao_terminal, id_ordem_producao)"
+                      " values (nextval('public.fixture_key'), $1)",
+         {n(m)});
+    const auto ligados = [&] {
+        return valor("select coalesce(string_agg(d.sigla, ',' order by d.sigla), '-')"
+                     " from korva_pcp.ordem_producao_procedencia p join korva_pec.destino_abate d"
+                     " on d.id_destino_abate = p.id_destino_abate where p.id_ordem_producao = $1",
+                     m);
+    };
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            EXPECT_EQ(e.height(), 830);
+            EXPECT_TRUE(e.PageControlVinculos->isVisible());
+            EXPECT_NE(e.TabTerminal, nullptr);
+            EXPECT_EQ(e.PageControlVinculos->currentWidget(), e.TabLoteAbate);
+            EXPECT_FALSE(e.pnlLoteAbate->isVisible());
+            EXPECT_TRUE(e.PageControlExcecao->isTabVisible(e.PageControlExcecao->indexOf(e.TabProcedencias)));
+            ASSERT_EQ(e.Q_Procedencias.recordCount(), 2) << "the inactive destination is not offered";
+
+            e.btnInverterSelecao->click();
+            EXPECT_EQ(ligados(), "B");
+            e.btnSelecionarTodos->click();
+            EXPECT_EQ(ligados(), "A,B");
+            e.btnDesmarcarTodos->click();
+            EXPECT_EQ(ligados(), "-");
+            e.marcaProcedencia(0, true);
+            EXPECT_EQ(ligados(), "A");
+            e.marcaProcedencia(0, false);
+            EXPECT_EQ(ligados(), "-");
+
+            ASSERT_EQ(e.Q_LoteAbate.recordCount(), 2);
+            ASSERT_TRUE(e.Q_LoteAbate.locate("ID_LOTE_ABATE", {nestaOrdem}));
+            roteiro.expectMessage(QStringLiteral("Deseja excluir o(s) registro(s) selecionado(s)?"), korva::module::Yes);
+            roteiro.expectMessage(QStringLiteral("Operação não permitida! Exitem etiquetas produzidas com este Lote "
+                                                 "Abate nesta Ordem de Produção!"),
+                                  MsgType::Warning, korva::module::Ok, korva::module::Ok);
+            e.btnExcluiLoteAbate->click();
+            roteiro.verify();
+            ASSERT_TRUE(e.Q_LoteAbate.locate("ID_LOTE_ABATE", {naOutra}));
+            roteiro.expectMessage(QStringLiteral("Deseja excluir o(s) registro(s) selecionado(s)?"), korva::module::Yes);
+            e.btnExcluiLoteAbate->click();
+            roteiro.verify();
+            EXPECT_EQ(e.Q_LoteAbate.recordCount(), 1);
+
+            roteiro.expectMessage(QStringLiteral("Deseja excluir o(s) registro(s) selecionado(s)?"), korva::module::Yes);
+            e.btnExcluiTerminal->click();
+            roteiro.verify();
+            EXPECT_EQ(e.Q_Terminal.recordCount(), 0);
+            f.reject();
+        });
+        d.b_modificaMateria->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select string_agg(cast(id_lote_abate as text), ',') from korva_pcp.ordem_producao_lote"
+                    " where id_ordem_producao = $1",
+                    m),
+              n(nestaOrdem));
+    EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao_terminal where id_ordem_producao = $1", m), "0");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
