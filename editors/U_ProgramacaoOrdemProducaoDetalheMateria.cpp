@@ -4,6 +4,7 @@
 #include "editors/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 
 #include "editors/detalhe_item_comum.h"
+#include "framework/numedit.h"
 #include "framework/dataaware.h"
 #include "framework/dbcontrols.h"
 #include "lookups/pesquisa_campo.h"
@@ -463,6 +464,10 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::aplicaVinculos()
         PageControlVinculos->setCurrentWidget(TabLoteAbate);
     else if (TabTerminal)
         PageControlVinculos->setCurrentWidget(TabTerminal);
+    if (porEtiqueta) {
+        edtLinhaAbateLotes->setValue(0);
+        lblLinhaAbateLotes->clear();
+    }
     const bool abas = porEtiqueta || TabTerminal;
     PageControlVinculos->setVisible(abas);
     resize(width(), abas ? 830 : 699);

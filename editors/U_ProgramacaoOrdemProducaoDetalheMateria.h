@@ -16,6 +16,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace korva::framework {
+class TNumEdit;
 class DBGrid;
 class DataSource;
 class DBCheckBox;
@@ -105,6 +106,11 @@ public:
     korva::framework::DataSource *DS_LoteAbate = nullptr, *DS_Terminal = nullptr, *DS_Procedencias = nullptr;
     korva::framework::DBGrid *cxGridLoteAbate = nullptr, *cxGridTerminal = nullptr, *cxGridProcedencias = nullptr;
     QToolButton *btnExcluiLoteAbate = nullptr, *btnExcluiTerminal = nullptr;
+    QToolButton *btnAdicionaLoteAbate = nullptr, *btnAdicionaTerminal = nullptr;
+    // The slaughter line whose lots are offered, and its description.
+    korva::framework::TNumEdit* edtLinhaAbateLotes = nullptr;
+    QToolButton* btnLinhaAbateLotes = nullptr;
+    QLabel* lblLinhaAbateLotes = nullptr;
     QToolButton *btnSelecionarTodos = nullptr, *btnDesmarcarTodos = nullptr, *btnInverterSelecao = nullptr;
 
 public slots:
@@ -130,6 +136,10 @@ public slots:
     void btnProcessoClick();
     // The link tabs.
     void btnExcluiLoteAbateClick();
+    void btnAdicionaLoteAbateClick();
+    void btnAdicionaTerminalClick();
+    void edtLinhaAbateLotesExit();
+    void btnLinhaAbateLotesClick();
     void btnExcluiTerminalClick();
     void btnSelecionarTodosClick();
     void btnDesmarcarTodosClick();

@@ -8,12 +8,15 @@
 #include "framework/dataaware.h"
 #include "framework/dbgrid.h"
 #include "framework/gridmodel.h"
+#include "framework/numedit.h"
+#include "lookups/C_PesquisaMultiplaSelecao5.h"
 #include "lookups/pesquisa_campo.h"
 #include "module/dialogs.h"
 #include "module/errors.h"
 #include "module/rotinas.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +28,7 @@ using korva::framework::GridColumn;
 using korva::module::Dialogs;
 using korva::module::guardSlot;
 using korva::editors::item::reabre;
+using korva::editors::item::vazio;
 
 namespace {
 
@@ -58,6 +62,34 @@ const char* const sqlLoteEmEtiquetas = R"(select /*PRG# 7174*/ count(*)
 
 const char* const sqlDeletaLote = R"(delete /*PRG# 7174*/ from korva_pcp.ordem_producao_lote
  where id_ordem_producao_lote = cast(:id as numeric))";
+
+const char* const sqlLotesDaLinha = R"(select lo.id_lote_abate "Código", lo.numero_lote "Número Lote",
+       lo.sequencia "Sequência"
+  from korva_pec.lote_abate lo
+  join korva_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = lo.id_ordem_compra_gado
+ where oc.id_linha_producao = cast(:id_linha_producao as numeric)
+   and lo.data = cast(:data_abate as timestamp(0))
+ order by lo.data desc, lo.numero_lote)";
+
+const char* const sqlInsereLote = R"(insert /*PRG# 7174*/ into korva_pcp.ordem_producao_lote
+       (id_ordem_producao_lote, id_ordem_producao, id_linha_producao_abate, id_lote_abate)
+values (nextval('korva_pcp.sq_ordem_producao_lote'), cast(:id_ordem_producao as numeric),
+        cast(:id_linha_producao_abate as numeric), cast(:id_lote_abate as numeric)))";
+
+const char* const sqlTerminais = R"(select b.id_parametro_balanca "Código", b.nome_alias "Terminal"
+  from korva_pcp.parametro_balanca b
+ where b.utiliza_terminal_desossa = 1
+ order by b.id_parametro_balanca)";
+
+const char* const sqlInsereTerminal = R"(insert /*PRG# 7174*/ into korva_pcp.ordem_producao_terminal
+       (id_ordem_producao_terminal, id_ordem_producao, id_parametro_balanca)
+values (nextval('korva_pcp.sq_ordem_producao_terminal'), cast(:id_ordem_producao as numeric),
+        cast(:id_parametro_balanca as numeric)))";
+
+const char* const sqlLinhasAbate = R"(select l.id_linha_producao "Código", l.descricao "Descrição"
+  from korva_pcp.linha_producao l
+ where l.tipo_processo = 'M'
+ order by l.id_linha_producao)";
 
 const char* const sqlDeletaTerminal = R"(delete /*PRG# 7174*/ from korva_pcp.ordem_producao_terminal
  where id_ordem_producao_terminal = cast(:id as numeric))";
@@ -126,9 +158,27 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaVinculos()
                              coluna("SEQUENCIA", "Sequência", 70), coluna("NOME_FANTASIA", "Pecuárista", 220)},
                             TabLoteAbate);
     btnExcluiLoteAbate = botao("btnExcluiLoteAbate", "Exclui", "Exclui Matéria-Prima", TabLoteAbate);
+    btnAdicionaLoteAbate = botao("btnAdicionaLoteAbate", "Inclui", "Inclui Matéria-Prima", TabLoteAbate);
+    edtLinhaAbateLotes = new korva::framework::TNumEdit(TabLoteAbate);
+    edtLinhaAbateLotes->setObjectName(QStringLiteral("edtLinhaAbateLotes"));
+    edtLinhaAbateLotes->setDecimals(0);
+    edtLinhaAbateLotes->setShowSeparator(true);
+    edtLinhaAbateLotes->setFixedWidth(90);
+    btnLinhaAbateLotes = korva::lookups::botaoPesquisa("btnLinhaAbateLotes", TabLoteAbate);
+    lblLinhaAbateLotes = new QLabel(QStringLiteral("<Todas>"), TabLoteAbate);
+    lblLinhaAbateLotes->setObjectName(QStringLiteral("lblLinhaAbateLotes"));
+    korva::lookups::teclaPesquisa(*edtLinhaAbateLotes, *btnLinhaAbateLotes);
+    edtLinhaAbateLotes->onExit = [this](QWidget*) { edtLinhaAbateLotesExit(); };
     {
         auto* v = new QVBoxLayout(TabLoteAbate);
+        auto* filtro = new QHBoxLayout;
+        filtro->addWidget(new QLabel(QStringLiteral("Linha Produção Abate"), TabLoteAbate));
+        filtro->addWidget(edtLinhaAbateLotes);
+        filtro->addWidget(btnLinhaAbateLotes);
+        filtro->addWidget(lblLinhaAbateLotes, 1);
+        v->addLayout(filtro);
         auto* barra = new QHBoxLayout;
+        barra->addWidget(btnAdicionaLoteAbate);
         barra->addWidget(btnExcluiLoteAbate);
         barra->addStretch(1);
         v->addLayout(barra);
@@ -136,9 +186,11 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaVinculos()
     }
     cxGridTerminal = grade("cxGridTerminal", DS_Terminal, {coluna("NOME_TERMINAL", "Terminal", 300)}, TabTerminal);
     btnExcluiTerminal = botao("btnExcluiTerminal", "Exclui", "Exclui Matéria-Prima", TabTerminal);
+    btnAdicionaTerminal = botao("btnAdicionaTerminal", "Inclui", "Inclui Matéria-Prima", TabTerminal);
     {
         auto* v = new QVBoxLayout(TabTerminal);
         auto* barra = new QHBoxLayout;
+        barra->addWidget(btnAdicionaTerminal);
         barra->addWidget(btnExcluiTerminal);
         barra->addStretch(1);
         v->addLayout(barra);
@@ -174,6 +226,9 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaVinculos()
     const std::pair<QToolButton*, void (TF_ProgramacaoOrdemProducaoDetalheMateria::*)()> botoes[] = {
         {btnExcluiLoteAbate, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnExcluiLoteAbateClick},
         {btnExcluiTerminal, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnExcluiTerminalClick},
+        {btnAdicionaLoteAbate, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnAdicionaLoteAbateClick},
+        {btnAdicionaTerminal, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnAdicionaTerminalClick},
+        {btnLinhaAbateLotes, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnLinhaAbateLotesClick},
         {btnSelecionarTodos, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnSelecionarTodosClick},
         {btnDesmarcarTodos, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnDesmarcarTodosClick},
         {btnInverterSelecao, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnInverterSelecaoClick}};
@@ -275,4 +330,77 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::btnDesmarcarTodosClick()
 void TF_ProgramacaoOrdemProducaoDetalheMateria::btnInverterSelecaoClick()
 {
     marcaTodas(std::nullopt);
+}
+
+// --- adding slaughter lots and terminals
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::edtLinhaAbateLotesExit()
+{
+    const double linha = edtLinhaAbateLotes->Value();
+    if (linha == 0) {
+        lblLinhaAbateLotes->clear();
+        return;
+    }
+    Dataset q(&connection(), QStringLiteral("Q_LinhaAbateLotes"));
+    q.setSql(QStringLiteral("select /*PRG# 7174*/ l.descricao from korva_pcp.linha_producao l"
+                            " where l.id_linha_producao = cast(:id_linha_producao as numeric) and l.tipo_processo = 'M'"));
+    q.param(QStringLiteral("id_linha_producao")) = linha;
+    q.open();
+    // Another kind of line leaves the label as it was.
+    if (!q.isEmpty())
+        lblLinhaAbateLotes->setText(q.field(0).asString());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::btnLinhaAbateLotesClick()
+{
+    korva::lookups::pesquisaCampo(*edtLinhaAbateLotes, QString::fromUtf8(sqlLinhasAbate), {},
+                                  [this] { edtLinhaAbateLotesExit(); });
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::btnAdicionaLoteAbateClick()
+{
+    const double linha = edtLinhaAbateLotes->Value();
+    if (linha == 0) {
+        Dialogs::current().messageDlg(QStringLiteral("É Necessário Informar a Linha de Abate para Selecionar os Lotes"),
+                                      korva::module::MsgType::Warning, korva::module::Ok);
+        edtLinhaAbateLotes->setFocus();
+        return;
+    }
+    if (vazio(campo("DATA_ABATE"))) {
+        Dialogs::current().messageDlg(QStringLiteral("É Necessário Informar a Data de Abate para Selecionar os Lotes"),
+                                      korva::module::MsgType::Warning, korva::module::Ok);
+        foca(QStringLiteral("edtDataAbate"));
+        return;
+    }
+    gravaAntesDoVinculo();
+    const QVariant data = campo("DATA_ABATE").value();
+    TF_PesquisaMultiplaSelecao5 dialogo([this]() -> korva::db::Connection& { return connection(); }, this);
+    korva::db::Params parametros;
+    parametros[QStringLiteral("id_linha_producao")] = linha;
+    parametros[QStringLiteral("data_abate")] = data;
+    const auto lotes = dialogo.Open(QString::fromUtf8(sqlLotesDaLinha), 1, 2, 3, pgSingleMultiplaSelecao, QString(),
+                                    parametros);
+    if (!lotes)
+        return;
+    // Each link lands by itself: a failure keeps those written before it.
+    for (const QString& lote : *lotes)
+        executa(connection(), sqlInsereLote,
+                {{"id_ordem_producao", campo("ID_ORDEM_PRODUCAO").value()},
+                 {"id_linha_producao_abate", linha},
+                 {"id_lote_abate", lote}});
+    reabre(Q_LoteAbate, connection(), {{QStringLiteral("ID_ORDEM_PRODUCAO"), campo("ID_ORDEM_PRODUCAO").value()}});
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::btnAdicionaTerminalClick()
+{
+    gravaAntesDoVinculo();
+    TF_PesquisaMultiplaSelecao5 dialogo([this]() -> korva::db::Connection& { return connection(); }, this);
+    const auto terminais =
+        dialogo.Open(QString::fromUtf8(sqlTerminais), 1, 2, 3, pgSingleMultiplaSelecao, QString(), {});
+    if (!terminais)
+        return;
+    for (const QString& terminal : *terminais)
+        executa(connection(), sqlInsereTerminal,
+                {{"id_ordem_producao", campo("ID_ORDEM_PRODUCAO").value()}, {"id_parametro_balanca", terminal}});
+    reabre(Q_Terminal, connection(), {{QStringLiteral("ID_ORDEM_PRODUCAO"), campo("ID_ORDEM_PRODUCAO").value()}});
 }

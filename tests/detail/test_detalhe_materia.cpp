@@ -4,6 +4,8 @@
 // refusal or failure leaves the database as it was.
 #include "db/transaction.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "framework/numedit.h"
+#include "lookups/C_PesquisaMultiplaSelecao5.h"
 #include "framework/dataaware.h"
 #include "framework/dbgrid.h"
 #include "framework/dbcontrols.h"
@@ -801,5 +803,67 @@ TEST_F(Materia, TheLinkTabsWriteEachLinkAtOnce)
                     m),
               n(nestaOrdem));
     EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao_terminal where id_ordem_producao = $1", m), "0");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// Adding slaughter lots asks for the slaughter line first, then offers the
+// lots of that line on the line's slaughter date and links each one chosen;
+// terminals likewise, the deboning terminals.
+TEST_F(Materia, AddingSlaughterLotsAndTerminalsLinksEachOneChosen)
+{
+    empresaDoPlanejador();
+    exec(admin.get(), "update korva_pcp.parametros set controla_producao_terminal = 1 where codigo_empresa = $1",
+         {n(empresa)});
+    const double o = ordem(linha("D", "lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0, pesagem = 1"),
+                           "lote_abate_etiqueta = 1");
+    const double m = materiaPrima(o, 0, std::string(semFlags) + ", data_abate = '2024-03-14'");
+    const double abate = linha("M");
+    const double l1 = loteAbate(abate, 1, "2024-03-14");
+    const double l2 = loteAbate(abate, 2, "2024-03-14");
+    loteAbate(abate, 3, "2024-03-13");
+    exec(admin.get(), "insert into korva_pcp.parametro_balanca (id_parametro_balanca, nome_alias, utiliza_terminal_desossa)"
+                      " values (nextval('public.fixture_key'), 'Balança 1', 1), (nextval('public.fixture_key'),"
+                      " 'Balança 2', 1), (nextval('public.fixture_key'), 'Expedição', 0)");
+    const auto tudo = [](QDialog& f) {
+        auto& d = static_cast<TF_PesquisaMultiplaSelecao5&>(f);
+        d.B_SelecionarTudo->click();
+        d.B_OK->click();
+    };
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            EXPECT_EQ(e.edtLinhaAbateLotes->Value(), 0);
+            roteiro.expectMessage(QStringLiteral("É Necessário Informar a Linha de Abate para Selecionar os Lotes"),
+                                  MsgType::Warning, korva::module::Ok, korva::module::Ok);
+            e.btnAdicionaLoteAbate->click();
+            roteiro.verify();
+
+            e.edtLinhaAbateLotes->setValue(abate);
+            e.edtLinhaAbateLotesExit();
+            EXPECT_EQ(e.lblLinhaAbateLotes->text().toStdString(),
+                      valor("select descricao from korva_pcp.linha_producao where id_linha_producao = $1", abate));
+            roteiro.expectModal("F_PesquisaMultiplaSelecao5", tudo);
+            e.btnAdicionaLoteAbate->click();
+            roteiro.verify();
+            EXPECT_EQ(e.Q_LoteAbate.recordCount(), 2);
+
+            roteiro.expectModal("F_PesquisaMultiplaSelecao5", tudo);
+            e.btnAdicionaTerminal->click();
+            roteiro.verify();
+            EXPECT_EQ(e.Q_Terminal.recordCount(), 2);
+            f.reject();
+        });
+        d.b_modificaMateria->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select string_agg(concat(id_lote_abate, '@', id_linha_producao_abate), ',' order by id_lote_abate)"
+                    " from korva_pcp.ordem_producao_lote where id_ordem_producao = $1",
+                    m),
+              n(l1) + "@" + n(abate) + "," + n(l2) + "@" + n(abate));
+    EXPECT_EQ(valor("select string_agg(b.nome_alias, ',' order by b.nome_alias) from korva_pcp.ordem_producao_terminal t"
+                    " join korva_pcp.parametro_balanca b on b.id_parametro_balanca = t.id_parametro_balanca"
+                    " where t.id_ordem_producao = $1",
+                    m),
+              "Balança 1,Balança 2");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
