@@ -5,6 +5,7 @@
 // planner sees it.
 #include "editors/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
 #include "framework/numedit.h"
 #include "lookups/C_PesquisaGlobal5.h"
 #include "lookups/pesquisa_model.h"
@@ -429,9 +430,12 @@ TEST_F(MateriaManual, DeletingAWeighingAsksFirstAndRemovesOnlyThatOne)
         d.btnExcluiMateriaPrimaManual->click();
         roteiro.verify();
         EXPECT_TRUE(existe(segunda));
+        // Ctrl+Delete in the weighings' grid is the same command.
         roteiro.expectMessage(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation, btn::Yes | btn::No,
                               btn::Yes);
-        d.btnExcluiMateriaPrimaManual->click();
+        QApplication::setActiveWindow(&d);
+        d.cxGridMateriaPrimaManual->setFocus();
+        QTest::keyClick(d.cxGridMateriaPrimaManual, Qt::Key_Delete, Qt::ControlModifier);
         roteiro.verify();
         EXPECT_FALSE(existe(segunda));
         EXPECT_TRUE(existe(primeira));
