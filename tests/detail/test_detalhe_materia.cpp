@@ -867,3 +867,50 @@ TEST_F(Materia, AddingSlaughterLotsAndTerminalsLinksEachOneChosen)
               "Balança 1,Balança 2");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+// Each link is written by itself: a link the database refuses halfway
+// through an addition reaches the error dialog, and those before it stay.
+TEST_F(Materia, ALinkRefusedHalfwayKeepsTheLinksWrittenBeforeIt)
+{
+    empresaDoPlanejador();
+    const double o = ordem(linha("D", "lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0, pesagem = 1"),
+                           "lote_abate_etiqueta = 1");
+    const double m = materiaPrima(o, 0, std::string(semFlags) + ", data_abate = '2024-03-14'");
+    const double abate = linha("M");
+    const double l1 = loteAbate(abate, 1, "2024-03-14");
+    const double l2 = loteAbate(abate, 2, "2024-03-14");
+    exec(admin.get(), R"(create or replace function public.falha_materia() returns trigger language plpgsql as $$
+begin
+    if new.id_lote_abate = )" + n(l2) + R"( then
+        raise exception 'lote bloqueado';
+    end if;
+    return new;
+end $$)");
+    exec(admin.get(), "create trigger falha_materia before insert on korva_pcp.ordem_producao_lote"
+                      " for each row execute function public.falha_materia()");
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            e.edtLinhaAbateLotes->setValue(abate);
+            roteiro.expectModal("F_PesquisaMultiplaSelecao5", [](QDialog& p) {
+                auto& s = static_cast<TF_PesquisaMultiplaSelecao5&>(p);
+                s.B_SelecionarTudo->click();
+                s.B_OK->click();
+            });
+            erroPeloDialogo();
+            esperaErro();
+            e.btnAdicionaLoteAbate->click();
+            roteiro.verify();
+            f.reject();
+        });
+        d.b_modificaMateria->click();
+        roteiro.verify();
+    });
+    exec(admin.get(), "drop trigger falha_materia on korva_pcp.ordem_producao_lote");
+    EXPECT_EQ(valor("select string_agg(cast(id_lote_abate as text), ',') from korva_pcp.ordem_producao_lote"
+                    " where id_ordem_producao = $1",
+                    m),
+              n(l1));
+    ASSERT_EQ(exibidos.size(), qsizetype(1));
+    EXPECT_TRUE(exibidos.front().contains(QStringLiteral("lote bloqueado"))) << exibidos.front().toStdString();
+}
