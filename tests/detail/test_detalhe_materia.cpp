@@ -914,3 +914,53 @@ end $$)");
     ASSERT_EQ(exibidos.size(), qsizetype(1));
     EXPECT_TRUE(exibidos.front().contains(QStringLiteral("lote bloqueado"))) << exibidos.front().toStdString();
 }
+
+// An order that demands its reception takes one reception for all its
+// lines, a traced one only with its traced item; an order running on the
+// shop floor takes no new product where the deboning locates raw material.
+TEST_F(Materia, TheOrdersReceptionAndTheShopFloorRefuseALine)
+{
+    empresaDoPlanejador();
+    const double o = ordem(linha("D", "obriga_ordem_recebimento_op = 1"));
+    const double r1 = novaChave(), r2 = novaChave();
+    exec(admin.get(), "insert into korva_ven.recepcao_produto (id_recepcao_produto, codigo_empresa,"
+                      " utiliza_rastreabilidade_abate, tipo_rastreabilidade) values ($1, $3, 1, 'P'), ($2, $3, 0, null)",
+         {n(r1), n(r2), n(empresa)});
+    materiaPrima(o, 0, std::string(semFlags) + ", id_recepcao_produto = " + n(r1));
+    const double m = materiaPrima(o, 0, std::string(semFlags) + ", id_recepcao_produto = " + n(r1));
+    const std::string antes = linhas(o);
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectMessage(QStringLiteral("Operação não Permitida! Esta O.P já possui uma Matéria-Prima com a Ordem "
+                                             "de Recebimento ( ")
+                                  + QString::number(r1, 'f', 0) + QStringLiteral(" ), divergente da que esta inserindo!"),
+                              MsgType::Warning, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(salva(d, m, [&](Dataset& q) { poe(q, "ID_RECEPCAO_PRODUTO", r2); }));
+        roteiro.verify();
+        roteiro.expectMessage(QStringLiteral("Atenção é Obrigatório informar o ID Rastreamento para Ordens de Recebimento "
+                                             "com Rastreabilidade Produto Acabado! Verifique."),
+                              MsgType::Error, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(salva(d, m, [](Dataset& q) { poe(q, "QUANTIDADE", 4.0); }));
+        roteiro.verify();
+        EXPECT_EQ(linhas(o), antes);
+    });
+
+    const double p = ordem(linha("D"));
+    const double daOrdem = materiaPrima(p, 0, semFlags);
+    exec(admin.get(), "update korva_pcp.parametros set localiza_materia_prima_desossa = 1 where codigo_empresa = $1",
+         {n(empresa)});
+    exec(admin.get(), "insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, situacao)"
+                      " values ($1, localtimestamp(0), 'A')",
+         {n(p)});
+    const QString outro = QString::fromStdString(
+        valor("select codigo_produto from korva_ven.produto where sequencial_produto = $1", produto("Outro Produto")));
+    const std::string antesP = linhas(p);
+    altera(p, [&](Detalhe& d) {
+        roteiro.expectMessage(QStringLiteral("Operação não Permitida! Esta O.P. esta Ativa no Controle de Produção."),
+                              MsgType::Error, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(salva(d, daOrdem, [&](Dataset& q) { poe(q, "CODIGO_PRODUTO", outro); }));
+        roteiro.verify();
+        EXPECT_TRUE(salva(d, daOrdem, [](Dataset& q) { poe(q, "QUANTIDADE", 4.0); })) << "the same product saves";
+    });
+    EXPECT_NE(linhas(p), antesP);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
