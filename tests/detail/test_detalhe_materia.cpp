@@ -964,3 +964,32 @@ TEST_F(Materia, TheOrdersReceptionAndTheShopFloorRefuseALine)
     EXPECT_NE(linhas(p), antesP);
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+// Adding an item to an order whose labels need slaughter lots offers to
+// open the raw-material line that still has none in the raw-material editor.
+TEST_F(Materia, AnItemWithoutSlaughterLotOnARawMaterialLineOpensThatLine)
+{
+    const double o = ordem(linha("D", "lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0, pesagem = 1"),
+                           "lote_abate_etiqueta = 1");
+    const double comLote = materiaPrima(o, 0, std::string(semFlags) + ", data_abate = '2024-03-14'");
+    const double semLote = materiaPrima(o, 0, std::string(semFlags) + ", data_abate = '2024-03-14'");
+    exec(admin.get(), "insert into korva_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao)"
+                      " values (nextval('public.fixture_key'), $1)",
+         {n(comLote)});
+    const std::string codigo = codigoProduto(semLote);
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectMessage(QStringLiteral("Atenção! Para esta OP é obrigatório informar Lote Abate na Aba \"Matéria "
+                                             "Prima\"\rDeseja informar Lote Abate para a Matéria-Prima ")
+                                  + QString::fromStdString(codigo) + QStringLiteral("-Produto de Teste ?"),
+                              korva::module::Yes);
+        double aberta = 0;
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            aberta = campo(static_cast<Editor&>(f), "ID_ORDEM_PRODUCAO").asFloat();
+            f.reject();
+        });
+        d.b_addItem->click();
+        roteiro.verify();
+        EXPECT_EQ(aberta, semLote);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
