@@ -7,6 +7,7 @@
 #include "bench/explain.h"
 #include "bench/ficha.h"
 #include "bench/listas.h"
+#include "bench/materia.h"
 #include "bench/options.h"
 #include "bench/relatorio.h"
 #include "bench/tela.h"
@@ -65,6 +66,7 @@ void telaEAcoes(const Opcoes& o, QTextStream& out)
     if (quer(o, "acoes")) {
         acoes = medeAcoes(host.get(), admin.get(), o.repeticoesTela);
         acoes.push_back(medeFichaTecnica(host.get(), o.repeticoesTela));
+        acoes.push_back(medeMateriaPrima(host.get(), o.repeticoesTela));
     }
     if (tela || pesquisa || !acoes.empty()) {
         out << "#### Statements and round trips per user action\n\n";

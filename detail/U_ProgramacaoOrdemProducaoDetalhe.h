@@ -188,7 +188,29 @@ public:
     void HabilitaBotoes();
     void VerificaSituacao();
     void VerificaReprocesso();
+    // Raw material weighed by hand.
+    // The manual weighing dialog, made with the first weighing added.
+    class TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual& editorMateriaPrimaManual();
+public slots:
+    void btnAdicionaMateriaPrimaManualClick();
+    void btnExcluiMateriaPrimaManualClick();
+private:
+    void ligaMateriaPrimaManual();
+    korva::db::Field pesagem(const char* campo);
+    void Q_MateriaPrimaManualAfterInsert();
+    // A refusal shows its message and ends the post silently: nothing is written.
+    void Q_MateriaPrimaManualBeforePost();
+    struct ApagaEditorMateriaPrimaManual {
+        void operator()(TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual* editor) const;
+    };
+    std::unique_ptr<TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual, ApagaEditorMateriaPrimaManual>
+        editorMateriaPrimaManual_;
+public:
     void HabilitaTabMateriaPrima();
+    // Raw material rebuilt from the technical sheets.
+    void B_AtualizaMateriaPrimaClick();
+    void atualizaMateriaPrima();
+    void ligaGeracaoMateriaPrima();
     void HabilitaTabEscala();
     void HabilitaTabInsumos();
     void HabilitaLoteAbateEtiqueta();
@@ -254,6 +276,50 @@ private:
     void criaAbas(QWidget* pai);
     QWidget* criaAbaMixCorte();
     QWidget* criaAbaItens();
+    // Raw material and leftovers: commands, rules and their editor.
+public:
+    // Whether deboning weighings exist for the raw-material line; whether it
+    // has slaughter lots linked; whether a sales order of an item of the
+    // order has a slaughter destination that demands a slaughter date.
+    bool existePesagemDesossa(const QVariant& idOrdemProducao);
+    bool ExisteLoteAbateMateriaPrima(const QVariant& idOrdemProducao);
+    bool ExigeDataAbate(double idTabelaPcp);
+    // The raw-material editor, made with the first raw-material command.
+    class TF_ProgramacaoOrdemProducaoDetalheMateria& editorMateria();
+public slots:
+    void b_addMateriaClick();
+    void b_modificaMateriaClick();
+    void b_excluiMateriaClick();
+    void btnAdicionaSobraClick();
+    void btnAlteraSobraClick();
+    void btnExcluiSobraClick();
+private:
+    void ligaMateriaPrima();
+    korva::db::Field materia(const char* campo);
+    void adicionaMateria(bool sobra);
+    void modificaMateria(bool sobra);
+    void excluiMateria(bool sobra);
+    void Q_MateriaPrimaBeforeInsert();
+    void Q_MateriaPrimaAfterInsert();
+    void Q_MateriaPrimaBeforeDelete();
+    // Every refusal shows its message and ends the post silently; the save's
+    // transaction then rolls back, the slaughter date written to the items too.
+    void Q_MateriaPrimaBeforePost();
+    void regrasDaDataAbateMateria();
+    void DataAbateParaItens();
+    void regrasDaProcedenciaMateria();
+    void regrasDoProdutoMateria();
+    void regrasDoLoteMateria();
+    void regrasDoProcessoMateria();
+    void regrasDaRecepcaoMateria();
+    void regrasDoRastreamentoMateria();
+    bool materiaNova() const;
+    bool materiaMudou(const char* campo);
+    void focaEditorMateria(const QString& controle);
+    struct ApagaEditorMateria {
+        void operator()(TF_ProgramacaoOrdemProducaoDetalheMateria* editor) const;
+    };
+    std::unique_ptr<TF_ProgramacaoOrdemProducaoDetalheMateria, ApagaEditorMateria> editorMateria_;
     QWidget* criaAbaMateriaPrima();
     QWidget* criaAbaSobras();
     QWidget* criaAbaEscala();

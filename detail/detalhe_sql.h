@@ -62,6 +62,11 @@ QString materiaPrima();
 korva::db::UpdateObject updMateriaPrima();
 QString materiaPrimaManual();
 korva::db::UpdateObject updMateriaPrimaManual();
+// The posting rules of a manual weighing: the manual weighings of the
+// order's product (:id_tabela_pcp, :sequencial_produto) and the lot of a
+// number in the order's company (:numero_lote, :codigo_empresa).
+QString qtdePesada();
+QString loteDaPesagem();
 
 // Items (:id_tabela_pcp, :id_linha_producao, :tipo_ordem, :codigo_empresa).
 QString itens();
@@ -109,6 +114,9 @@ QString pesquisaOrdemVendaItem();
 // :id_encerramento).
 QString calcFichaTecnicaConsumido();
 QString calcFichaTecnicaConsumParc();
+// The order's raw-material lines rebuilt from the technical sheets, one call
+// (:id_tabela_pcp).
+QString calcFichaTecnicaMatPrima();
 // Codes of the order's item products without a technical sheet (the sales
 // order item's sheet, else the product's) (:id_tabela_pcp).
 QString verificaFichaTecnica();
@@ -208,4 +216,48 @@ QString controleProducaoAtivo();
 // :sequencial_produto).
 QString pedidoEncomenda();
 
+} // namespace korva::detail::sql
+
+// --- the raw material of an order: commands, defaults and posting rules
+namespace korva::detail::sql {
+// The order's raw-material lines (:id_tabela_pcp); the SIF of its first
+// line that is no leftover (:id_tabela_pcp).
+QString linhasMateriaPrima();
+QString sifPrimeiraMateriaPrima();
+// Deboning weighings and slaughter lots of a line (:id_ordem_producao).
+QString pesagemDesossaDaMateria();
+QString lotesAbateDaMateria();
+// Items whose sales order's slaughter destination demands a date (:id_tabela_pcp).
+QString exigeDataAbate();
+// The items' distinct slaughter dates with their count and the number of dates (:id_tabela_pcp).
+QString dataAbateItem();
+// Slaughter date, SIF and traceability code into every item of the order
+// (:data_abate, :sif, :id_tabela_pcp).
+QString dataAbateParaItens();
+// The newest slaughter lot of a number on a slaughter line and date
+// (:id_linha_producao_abate, :data_abate, :numero_lote).
+QString loteAbateDoNumero();
+// A product by its code (:codigo_produto).
+QString produtoDaMateria();
+// Another line of the order with the product, and with :por_lote_abate 1
+// the same slaughter lot, null as 0 (:id_tabela_pcp, :sequencial_produto,
+// :id_ordem_producao, :id_lote_abate).
+QString produtoRepetidoNaOrdem();
+// Whether the lot number belongs to the family (:id_familia, :codigo_empresa, :numero_lote).
+QString loteDaFamilia();
+// The process's group on the line, the lowest of the order's other lines
+// and of all its items (:id_processo, :id_linha_producao, :id_tabela_pcp, :id_ordem_producao).
+QString grupoProcessoMateria();
+// The server's today less :dias.
+QString limiteDataAbate();
+// Another line of the order with another reception (:id_tabela_pcp,
+// :id_ordem_producao, :id_recepcao_produto); the reception's traceability.
+QString outraRecepcaoNaOrdem();
+QString rastreabilidadeRecepcao();
+// What a traced item still has to produce (:id_recepcao_item_rastreado);
+// another line's traced item (:id_tabela_pcp, :id_ordem_producao); the
+// product of a traced item in a reception (:id_recepcao_item_rastreado, :id_recepcao_produto).
+QString saldoRastreado();
+QString outroRastreadoNaOrdem();
+QString rastreadoDaRecepcao();
 } // namespace korva::detail::sql

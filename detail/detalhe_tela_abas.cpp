@@ -264,5 +264,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaAbas()
             guardSlot([this] { cxGrid1DBBandedTableView1ID_ORDEM_VENDAPropertiesButtonClick(); });
     });
     ligaItens();
+    ligaMateriaPrima();
+    ligaMateriaPrimaManual();
     ligaInsumos();
+    ligaGeracaoMateriaPrima();
 }
