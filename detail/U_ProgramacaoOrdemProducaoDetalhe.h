@@ -375,6 +375,9 @@ private:
     void regrasDoEditorItem();
     void regrasDoLayoutSecundario();
     void regrasDoProcessoItem();
+    // Refuses a process of another group than the one the order's items or
+    // raw material use (the group query of either).
+    void recusaOutroGrupoProcesso(korva::db::Dataset& grupo);
     void regrasDoDestinoItem();
     void regrasDoPedidoItem();
     // Another item of the order with the product and the priority stops the post.

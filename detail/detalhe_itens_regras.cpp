@@ -553,6 +553,24 @@ void TF_ProgramacaoOrdemProducaoDetalhe::regrasDoLayoutSecundario()
               QStringLiteral("edtLayoutExpSecundario"));
 }
 
+// An order's items and raw material share one process group: the group
+// already in use is named, the items' first.
+void TF_ProgramacaoOrdemProducaoDetalhe::recusaOutroGrupoProcesso(Dataset& grupo)
+{
+    const auto agrupar = grupo.fieldByName(QStringLiteral("AGRUPAR"));
+    const auto doItem = grupo.fieldByName(QStringLiteral("AGRUPAR_ITEM"));
+    const auto daMateria = grupo.fieldByName(QStringLiteral("AGRUPAR_OP"));
+    const QString inicio = QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) ");
+    const QString fim = QStringLiteral("\", somente é permitido incluír processos pertencentes a este grupo. Por favor "
+                                       "verifique.");
+    if (!doItem.isNull() && doItem.asFloat() != agrupar.asFloat())
+        recusa(inicio + QStringLiteral("iten(s) a produzir para o Grupo de Processo \"") + doItem.asString() + fim,
+               MsgType::Error);
+    if (!daMateria.isNull() && daMateria.asFloat() != agrupar.asFloat())
+        recusa(inicio + QStringLiteral("matéria(s)-prima(s) para o Grupo de Processo \"") + daMateria.asString() + fim,
+               MsgType::Error);
+}
+
 void TF_ProgramacaoOrdemProducaoDetalhe::regrasDoProcessoItem()
 {
     // Only lines made of steps know processes; elsewhere the item keeps none.
@@ -575,18 +593,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::regrasDoProcessoItem()
         recusa(QStringLiteral("ATENÇÃO! Processo não localizado ou não parametrizado na Linha de Produção. Por favor "
                               "verifique."),
                MsgType::Warning);
-    const auto agrupar = grupo.fieldByName(QStringLiteral("AGRUPAR"));
-    const auto doItem = grupo.fieldByName(QStringLiteral("AGRUPAR_ITEM"));
-    const auto daMateria = grupo.fieldByName(QStringLiteral("AGRUPAR_OP"));
-    const QString inicio = QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) ");
-    const QString fim = QStringLiteral("\", somente é permitido incluír processos pertencentes a este grupo. Por favor "
-                                       "verifique.");
-    if (!doItem.isNull() && doItem.asFloat() != agrupar.asFloat())
-        recusa(inicio + QStringLiteral("iten(s) a produzir para o Grupo de Processo \"") + doItem.asString() + fim,
-               MsgType::Error);
-    if (!daMateria.isNull() && daMateria.asFloat() != agrupar.asFloat())
-        recusa(inicio + QStringLiteral("matéria(s)-prima(s) para o Grupo de Processo \"") + daMateria.asString() + fim,
-               MsgType::Error);
+    recusaOutroGrupoProcesso(grupo);
     Dataset anterior(&connection(), QStringLiteral("Q_EtapaAnterior"));
     abre(anterior, sql::etapaAnteriorAutomatica(),
                                 {{"id_processo", item("ID_PROCESSO").value()}, {"id_linha_producao", idLinha()}});

@@ -296,19 +296,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::regrasDoProcessoMateria()
             recusa(QStringLiteral("ATENÇÃO! Processo não localizado ou não parametrizado na Linha de Produção. Por "
                                   "favor verifique."),
                    MsgType::Warning);
-        const auto agrupar = grupo.fieldByName(QStringLiteral("AGRUPAR"));
-        const auto doItem = grupo.fieldByName(QStringLiteral("AGRUPAR_ITEM"));
-        const auto daMateria = grupo.fieldByName(QStringLiteral("AGRUPAR_OP"));
-        const QString inicio = QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) ");
-        const QString fim = QStringLiteral("\", somente é permitido incluír processos pertencentes a este grupo. Por "
-                                           "favor verifique.");
-        if (!doItem.isNull() && doItem.asFloat() != agrupar.asFloat())
-            recusa(inicio + QStringLiteral("iten(s) a produzir para o Grupo de Processo \"") + doItem.asString() + fim,
-                   MsgType::Error);
-        if (!daMateria.isNull() && daMateria.asFloat() != agrupar.asFloat())
-            recusa(inicio + QStringLiteral("matéria(s)-prima(s) para o Grupo de Processo \"") + daMateria.asString()
-                       + fim,
-                   MsgType::Error);
+        recusaOutroGrupoProcesso(grupo);
     }
     // The slaughter-date window of a tendal line, only for a date typed now.
     const auto abate = materia("DATA_ABATE");
