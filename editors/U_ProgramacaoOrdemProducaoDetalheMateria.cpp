@@ -118,6 +118,19 @@ bool um(const QVariant& v)
     return v.toDouble() == 1;
 }
 
+// What the opening hid and showed is laid out before the planner sees it,
+// not when the event loop comes round: the rows of hidden panels close up
+// and the space left goes where the layouts give it. Each panel's own
+// layout is done first, then its parent's, which resizes it.
+void dispoeAgora(QWidget* w)
+{
+    for (QWidget* filho : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!filho->isHidden())
+            dispoeAgora(filho);
+    if (w->layout())
+        w->layout()->activate();
+}
+
 } // namespace
 
 TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMateria(
@@ -385,9 +398,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow()
         QStringLiteral("id_linha_producao"), ordem_.ordem("ID_LINHA_PRODUCAO"));
     PageControlExcecao->setTabVisible(PageControlExcecao->indexOf(TabProcedencias), um(valida));
     edtRecepcaoExit();
-    // What the opening hid and showed is laid out before the planner sees it.
-    if (layout())
-        layout()->activate();
+    dispoeAgora(this);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::aplicaRecepcao()
@@ -413,9 +424,13 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::aplicaBloqueioDesossa()
 {
     const bool pesada = ordem_.existePesagemDesossa(campo("ID_ORDEM_PRODUCAO").value());
     korva::module::HabilitaControles(pnlCorpo, !pesada);
-    for (auto* e : pnlCorpo->findChildren<DBEdit*>())
-        if (e->focusPolicy() != Qt::ClickFocus)
+    for (auto* e : pnlCorpo->findChildren<DBEdit*>()) {
+        // What only shows a value found elsewhere never takes typing.
+        if (e->focusPolicy() == Qt::ClickFocus)
+            e->setReadOnly(true);
+        else
             pinta(e, pesada ? Cor::Menu : Cor::Janela);
+    }
     edtQuantidade->setEnabled(true);
     edtQuantidade->setReadOnly(false);
     pinta(edtQuantidade, Cor::Janela);

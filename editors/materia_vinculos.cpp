@@ -105,11 +105,52 @@ GridColumn coluna(const char* campo, const char* titulo, int largura, bool caixa
     return c;
 }
 
-DBGrid* grade(const char* nome, DataSource* fonte, std::vector<GridColumn> colunas, QWidget* pai)
+// The allowed destinations' check column: the planner's tick or untick
+// links or unlinks the destination at once; the list is read again, its
+// dataset never written back.
+class ProcedenciasModel : public korva::framework::DatasetModel {
+public:
+    using Marca = std::function<void(int linha, bool marcada)>;
+    ProcedenciasModel(DataSource* fonte, std::vector<GridColumn> colunas, Marca marca)
+        : DatasetModel(fonte, std::move(colunas)), marca_(std::move(marca))
+    {
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        Qt::ItemFlags f = DatasetModel::flags(i);
+        if (i.isValid() && column(i.column()).checkBox)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    bool setData(const QModelIndex& i, const QVariant& valor, int papel) override
+    {
+        if (!i.isValid() || papel != Qt::CheckStateRole || !column(i.column()).checkBox)
+            return false;
+        const bool marcada = valor.toInt() == Qt::Checked;
+        if (isChecked(i.row(), i.column()) == marcada)
+            return true;
+        bool feito = false;
+        guardSlot([&] {
+            marca_(i.row(), marcada);
+            feito = true;
+        });
+        return feito;
+    }
+
+private:
+    Marca marca_;
+};
+
+DBGrid* grade(const char* nome, DataSource* fonte, std::vector<GridColumn> colunas, QWidget* pai,
+              ProcedenciasModel::Marca marca = {})
 {
     auto* g = new DBGrid(pai);
     g->setObjectName(QLatin1String(nome));
-    g->setDatasetModel(new korva::framework::DatasetModel(fonte, std::move(colunas), g));
+    korva::framework::DatasetModel* modelo =
+        marca ? new ProcedenciasModel(fonte, std::move(colunas), std::move(marca))
+              : new korva::framework::DatasetModel(fonte, std::move(colunas));
+    modelo->setParent(g);
+    g->setDatasetModel(modelo);
     g->setReadOnly(true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -199,7 +240,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaVinculos()
     cxGridProcedencias = grade("cxGridProcedencias", DS_Procedencias,
                                {coluna("SELECIONADO", "", 30, true), coluna("SIGLA", "Sigla", 80),
                                 coluna("DESCRICAO", "Descricao", 260)},
-                               TabProcedencias);
+                               TabProcedencias, [this](int linha, bool marcada) { marcaProcedencia(linha, marcada); });
     btnSelecionarTodos = botao("btnSelecionarTodos", "Todos", "Selecionar Todos", TabProcedencias);
     btnDesmarcarTodos = botao("btnDesmarcarTodos", "Nenhum", "Desmarcar Todos", TabProcedencias);
     btnInverterSelecao = botao("btnInverterSelecao", "Inverter", "Inverter Seleção", TabProcedencias);
@@ -212,17 +253,6 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::criaVinculos()
         v->addLayout(barra);
         v->addWidget(cxGridProcedencias, 1);
     }
-    // The check column is the planner's: a click links or unlinks at once,
-    // the dataset itself never written back.
-    connect(cxGridProcedencias, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        const QVariant linha = i.data(korva::framework::DatasetRowRole);
-        if (i.column() != 0 || !linha.isValid() || linha.toInt() < 0)
-            return;
-        guardSlot([this, linha] {
-            const int coluna = Q_Procedencias.fieldIndex(QStringLiteral("SELECIONADO"));
-            marcaProcedencia(linha.toInt(), Q_Procedencias.value(linha.toInt(), coluna).toInt() != 1);
-        });
-    });
     const std::pair<QToolButton*, void (TF_ProgramacaoOrdemProducaoDetalheMateria::*)()> botoes[] = {
         {btnExcluiLoteAbate, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnExcluiLoteAbateClick},
         {btnExcluiTerminal, &TF_ProgramacaoOrdemProducaoDetalheMateria::btnExcluiTerminalClick},

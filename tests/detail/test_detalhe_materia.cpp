@@ -5,17 +5,25 @@
 #include "db/transaction.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "framework/numedit.h"
+#include "lookups/C_PesquisaGlobal5.h"
 #include "lookups/C_PesquisaMultiplaSelecao5.h"
 #include "framework/dataaware.h"
 #include "framework/dbgrid.h"
 #include "framework/dbcontrols.h"
 #include "tests/detail/detalhe_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 using namespace korva::test;
 using korva::db::Dataset;
@@ -126,6 +134,64 @@ end $$)");
     korva::db::Field campo(Editor& e, const char* nome)
     {
         return e.DS_MateriaPrima->dataSet()->fieldByName(QLatin1String(nome));
+    }
+    // The search dialog keeps its column captions, rows and first row (by
+    // caption), finds the row whose column equals the word and takes it.
+    struct Lista {
+        QStringList colunas;
+        int linhas = 0;
+        QMap<QString, QString> primeira;
+    };
+    void escolhe(const QString& coluna, const QString& palavra, Lista* lista = nullptr)
+    {
+        roteiro.expectModal(QStringLiteral("F_PesquisaGlobal5"), [coluna, palavra, lista](QDialog& f) {
+            auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+            if (lista) {
+                for (int i = 0; i < p.ComboBox1->count(); ++i)
+                    lista->colunas << p.ComboBox1->itemText(i);
+                const QAbstractItemModel* m = p.DBGrid1->model();
+                lista->linhas = m->rowCount();
+                for (int c = 0; c < m->columnCount() && m->rowCount() > 0; ++c)
+                    lista->primeira[m->headerData(c, Qt::Horizontal).toString()] = m->index(0, c).data().toString();
+            }
+            p.ComboBox1->setCurrentIndex(p.ComboBox1->findText(coluna));
+            p.ComboBox2->setCurrentIndex(p.ComboBox2->findText(QStringLiteral("=")));
+            p.Word_Search->setText(palavra);
+            p.B_Localizar->click();
+        });
+    }
+    // The line in the editor (a new one for 0, a leftover from the leftover
+    // buttons); the body runs while it shows and must leave the database as
+    // it found it; the line's changes are dropped afterwards.
+    void editor(double o, double linha, bool sobra, const std::function<void(Detalhe&, Editor&)>& corpo)
+    {
+        altera(o, [&](Detalhe& d) {
+            const std::string antes = linhas(o);
+            roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+                auto& e = static_cast<Editor&>(f);
+                QApplication::setActiveWindow(&e);
+                corpo(d, e);
+                EXPECT_EQ(linhas(o), antes) << "leaving the fields wrote to the database";
+                if (f.isVisible()) {
+                    d.Q_MateriaPrima.cancel();
+                    f.reject();
+                }
+            });
+            if (linha != 0) {
+                ASSERT_TRUE(d.Q_MateriaPrima.locate("ID_ORDEM_PRODUCAO", {linha}));
+            }
+            (linha != 0 ? (sobra ? d.btnAlteraSobra : d.b_modificaMateria) : (sobra ? d.btnAdicionaSobra : d.b_addMateria))
+                ->click();
+            roteiro.verify();
+        });
+    }
+    // The planner empties the field and leaves it.
+    static void esvazia(Editor& e, QLineEdit* c, const char* nome)
+    {
+        QApplication::setActiveWindow(&e);
+        c->setFocus();
+        e.DS_MateriaPrima->dataSet()->fieldByName(QLatin1String(nome)).clear();
+        korva::module::guardSlot([&] { e.ExecutaOnExit(); });
     }
     Roteiro::Caixa caixaEsperada;
     std::string tabelaFalha;
@@ -990,6 +1056,407 @@ TEST_F(Materia, AnItemWithoutSlaughterLotOnARawMaterialLineOpensThatLine)
         d.b_addItem->click();
         roteiro.verify();
         EXPECT_EQ(aberta, semLote);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// Each field's search lists its own columns over the line's values, and the
+// row chosen goes into the field and through its exit: F3 in the field
+// presses its button; the traced items show their balance with two decimals.
+TEST_F(Materia, EachFieldsSearchShowsItsColumnsAndTheChosenRowFillsTheField)
+{
+    empresaDoPlanejador();
+    configura("utiliza_rendimento = 0");
+    exec(admin.get(), "update korva_pcp.parametros set relaciona_recepcao_com_op = 1, certificado_recepcao_etiqueta = 1"
+                      " where codigo_empresa = $1",
+         {n(empresa)});
+    const double l = linha("D", "possui_etapas_producao = 1");
+    const double o = ordem(l);
+    const double m = materiaPrima(o, 0, semFlags);
+    const double acabado = produto("Picanha");
+    exec(admin.get(), "update korva_ven.linha set origem = 'P' where origem is null");
+    exec(admin.get(), "update korva_mat.material m set tipo_material = 'P' where m.tipo_material is null"
+                      " and exists (select 1 from korva_ven.produto p where p.codigo_material = m.codigo_material)");
+    const QString codigo = QString::fromStdString(
+        valor("select codigo_produto from korva_ven.produto where sequencial_produto = $1", acabado));
+    const double nota = novaChave();
+    exec(admin.get(), "insert into korva_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp)"
+                      " values ($1, 'Nota Fiscal', 'NF')",
+         {n(nota)});
+    const double fornecedor = novaChave();
+    exec(admin.get(), "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values ($1, 55, 'Frigo Sul')",
+         {n(fornecedor)});
+    const double recepcao = novaChave();
+    exec(admin.get(), "insert into korva_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade,"
+                      " tipo_rastreabilidade) values ($1, $2, $3, 'P')",
+         {n(recepcao), n(empresa), n(fornecedor)});
+    const double rastreado = novaChave();
+    exec(admin.get(), "insert into korva_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,"
+                      " sequencial_produto, sif, lote) values ($1, $2, $3, 321, 'L-9')",
+         {n(rastreado), n(recepcao), n(acabado)});
+    exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_rastreio_origem, id_item_recepcao_produto,"
+                      " peso) values (nextval('public.fixture_key'), $1, 1, 100.5)",
+         {n(rastreado)});
+    exec(admin.get(), "insert into korva_pcp.lote_entrada (id_lote_entrada, id_rastreio_origem, id_tabela_pcp, peso)"
+                      " values (nextval('public.fixture_key'), $1, 1, 40)",
+         {n(rastreado)});
+    const double abate = linha("M");
+    const std::string descricaoAbate =
+        valor("select descricao from korva_pcp.linha_producao where id_linha_producao = $1", abate);
+    const double loteDoDia = loteAbate(abate, 7, "2024-03-14");
+    loteAbate(abate, 8, "2024-03-13"); // another day: not offered
+    exec(admin.get(), "update korva_pec.ordem_compra_gado set id_entidade_proprietario = $1 where id_ordem_compra_gado ="
+                      " (select id_ordem_compra_gado from korva_pec.lote_abate where id_lote_abate = $2)",
+         {n(fornecedor), n(loteDoDia)});
+    const double processo = novaChave();
+    exec(admin.get(), "insert into korva_pcp.processo (id_processo, descricao) values ($1, 'Desossa')", {n(processo)});
+    exec(admin.get(), "insert into korva_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia, agrupar)"
+                      " values ($1, $2, 1, 1)",
+         {n(l), n(processo)});
+
+    struct Caso {
+        const char* nome;
+        QStringList colunas;
+        QString coluna, palavra;
+        const char* preenchido; // the field the chosen row fills
+        QVariant valor;
+        const char* texto; // what its exit writes beside it
+        QString esperado;
+        bool soDaLinha = true; // only the rows of the line's values are offered
+    };
+    const auto id = [](double v) { return QString::number(v, 'f', 0); };
+    const Caso casos[] = {
+        {"product", {"Código", "Descrição"}, "Código", codigo, "CODIGO_PRODUTO", codigo, "DESCRICAO_PRODUTO",
+         "Picanha", false},
+        {"origin", {"Código", "Descrição"}, "Código", id(nota), "ID_PROCEDENCIA", nota,
+         "DESCRICAO_PROCEDENCIA", "Nota Fiscal", false},
+        {"reception",
+         {"Recepção Produto", "Fornecedor", "Razão Social", "Data Recepção", "Nota Entrada", "Código Pecuarista",
+          "Pecuarista", "Orgão Sanitário", "Certificado"},
+         "Recepção Produto",
+         id(recepcao),
+         "ID_RECEPCAO_PRODUTO",
+         recepcao,
+         "NOME_FORNECEDOR",
+         "Frigo Sul"},
+        {"tracking",
+         {"ID Rastreamento", "Produto", "Descrição", "SIF", "Tipo Doc", "Documento", "Data Produção", "Data Validade",
+          "Lote", "Saldo"},
+         "ID Rastreamento",
+         id(rastreado),
+         "ID_RECEPCAO_ITEM_RASTREADO",
+         rastreado,
+         "LOTE_RASTREADO",
+         "L-9"},
+        {"lot", {"Número do Lote", "Descrição", "Origem", "Operação"}, "Número do Lote", "10",
+         "NUMERO_LOTE_PRODUCAO", 10.0, "DESCRICAO_LOTE", "Lote Produção"},
+        {"slaughter line", {"Código", "Descrição"}, "Código", id(abate), "ID_LINHA_PRODUCAO_ABATE", abate,
+         "DESCRICAO_LINHA_PRODUCAO_ABATE", QString::fromStdString(descricaoAbate), false},
+        {"slaughter lot", {"Nr Lote", "Fornecedor", "Procedência"}, "Nr Lote", "7", "NUMERO_LOTE", 7.0,
+         "DESCRICAO_LOTE_ABATE", " Fornecedor: 55-Frigo Sul"},
+        {"process", {"Código", "Descrição", "Grupo"}, "Código", id(processo), "ID_PROCESSO", processo,
+         "DESCRICAO_PROCESSO", "1 - Desossa"},
+    };
+    editor(o, m, false, [&](Detalhe&, Editor& e) {
+        QLineEdit* const campos[] = {e.edtProduto,     e.edtProcedencia, e.edtRecepcao,  e.edtRastreamento,
+                                     e.edtLote,        e.edtLinhaAbate,  e.edtLoteAbate, e.edtProcesso};
+        int i = 0;
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            QLineEdit* c = campos[i++];
+            if (QString::fromUtf8(caso.nome) == QLatin1String("slaughter lot"))
+                campo(e, "DATA_ABATE").setValue(dia(2024, 3, 14));
+            Lista lista;
+            escolhe(caso.coluna, caso.palavra, &lista);
+            ASSERT_TRUE(c->isVisible() && c->isEnabled());
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_F3);
+            roteiro.verify();
+            EXPECT_EQ(lista.colunas, caso.colunas);
+            if (caso.soDaLinha)
+                EXPECT_EQ(lista.linhas, 1) << "only the rows of the line's values";
+            if (caso.valor.typeId() == QMetaType::QString)
+                EXPECT_EQ(campo(e, caso.preenchido).asString(), caso.valor.toString());
+            else
+                EXPECT_EQ(campo(e, caso.preenchido).asFloat(), caso.valor.toDouble());
+            EXPECT_EQ(campo(e, caso.texto).asString(), caso.esperado);
+            if (lista.colunas.contains(QStringLiteral("Saldo")))
+                EXPECT_EQ(lista.primeira.value(QStringLiteral("Saldo")), QStringLiteral("60.50"));
+        }
+        EXPECT_EQ(e.lblValorizacao->text(), QStringLiteral("NOTA FISCAL DE COMPRA"));
+        EXPECT_EQ(campo(e, "SIF").asInteger(), 321) << "the traced item's SIF";
+
+        // The origin and lot buttons, disabled, open nothing.
+        for (auto [c, b] : {std::pair{static_cast<QLineEdit*>(e.edtProcedencia), e.btnProcedencia},
+                            {static_cast<QLineEdit*>(e.edtLote), e.btnLote}}) {
+            b->setEnabled(false);
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_F3);
+            roteiro.verify();
+            b->setEnabled(true);
+        }
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// Leaving the lot, the traced item, the slaughter lot and line and the
+// process: each says what is wrong with its own text and kind and clears
+// what follows from it; a lot outside the order's family is refused when
+// the line is saved; none of them writes to the database.
+TEST_F(Materia, TheFieldsExitsSayWhatIsWrongAndClearWhatFollows)
+{
+    empresaDoPlanejador();
+    exec(admin.get(), "update korva_pcp.parametros set relaciona_recepcao_com_op = 1, certificado_recepcao_etiqueta = 1"
+                      " where codigo_empresa = $1",
+         {n(empresa)});
+    const double l = linha("D", "possui_etapas_producao = 1");
+    const double o = ordem(l);
+    const double m = materiaPrima(o, 0, semFlags);
+    const QString codigo = QString::fromStdString(codigoProduto(m));
+    exec(admin.get(), "insert into korva_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa,"
+                      " operacao, origem, sobra_producao) values (nextval('public.fixture_key'), 20, 'Lote Sobra', $1,"
+                      " 'PR', 'P', 1)",
+         {n(empresa)});
+    const double recepcao = novaChave();
+    exec(admin.get(), "insert into korva_ven.recepcao_produto (id_recepcao_produto, codigo_empresa,"
+                      " tipo_rastreabilidade) values ($1, $2, 'P')",
+         {n(recepcao), n(empresa)});
+    const double rastreado = novaChave();
+    exec(admin.get(), "insert into korva_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,"
+                      " sequencial_produto, sif, lote) select $1, $2, sequencial_produto, 321, 'L-9'"
+                      " from korva_pcp.ordem_producao where id_ordem_producao = $3",
+         {n(rastreado), n(recepcao), n(m)});
+    const double abate = linha("M");
+    const QString descricaoAbate = QString::fromStdString(
+        valor("select descricao from korva_pcp.linha_producao where id_linha_producao = $1", abate));
+    const double fornecedor = novaChave();
+    exec(admin.get(), "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values ($1, 55, 'Frigo Sul')",
+         {n(fornecedor)});
+    const double lote = loteAbate(abate, 7, "2024-03-14");
+    exec(admin.get(), "update korva_pec.ordem_compra_gado set id_entidade_proprietario = $1 where id_ordem_compra_gado ="
+                      " (select id_ordem_compra_gado from korva_pec.lote_abate where id_lote_abate = $2)",
+         {n(fornecedor), n(lote)});
+    const double processo = novaChave(), deOutraLinha = novaChave();
+    exec(admin.get(), "insert into korva_pcp.processo (id_processo, descricao) values ($1, 'Desossa'), ($2, 'Abate')",
+         {n(processo), n(deOutraLinha)});
+    exec(admin.get(), "insert into korva_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia, agrupar)"
+                      " values ($1, $2, 1, 1), ($3, $4, 2, 1)",
+         {n(l), n(processo), n(abate), n(deOutraLinha)});
+    const auto id = [](double v) { return QString::number(v, 'f', 0); };
+    const auto espera = [&](const char* texto, MsgType tipo) {
+        roteiro.expectMessage(QString::fromUtf8(texto), tipo, korva::module::Ok, korva::module::Ok);
+    };
+    editor(o, m, false, [&](Detalhe&, Editor& e) {
+        // The production lot: of the company and the order's operation, no leftover lot here.
+        for (const char* numero : {"999", "20"}) {
+            SCOPED_TRACE(numero);
+            espera("Lote não Cadastrado!", MsgType::Warning);
+            digitaESai(e, e.edtLote, QString::fromUtf8(numero));
+            roteiro.verify();
+            for (const char* c : {"NUMERO_LOTE_PRODUCAO", "DESCRICAO_LOTE", "ID_PARAMETRO_LOTE"})
+                EXPECT_TRUE(campo(e, c).isNull()) << c;
+        }
+        digitaESai(e, e.edtLote, QStringLiteral("10"));
+        EXPECT_EQ(campo(e, "DESCRICAO_LOTE").asString(), QStringLiteral("Lote Produção"));
+        EXPECT_FALSE(campo(e, "ID_PARAMETRO_LOTE").isNull());
+        EXPECT_TRUE(e.edtDescricaoLote->isReadOnly()) << "a description takes no typing";
+        esvazia(e, e.edtLote, "NUMERO_LOTE_PRODUCAO");
+        EXPECT_TRUE(campo(e, "DESCRICAO_LOTE").isNull());
+        EXPECT_TRUE(campo(e, "ID_PARAMETRO_LOTE").isNull());
+
+        // The traced item: of the reception and the line's product.
+        digitaESai(e, e.edtRecepcao, id(recepcao));
+        ASSERT_TRUE(e.edtRastreamento->isEnabled()) << "a traced reception";
+        espera("ID Rastreamento não encontrado no Sistema para essa Recepção e Produto informado! Verifique.",
+               MsgType::Error);
+        digitaESai(e, e.edtRastreamento, QStringLiteral("987654321"));
+        roteiro.verify();
+        EXPECT_EQ(campo(e, "ID_RECEPCAO_ITEM_RASTREADO").asFloat(), 987654321) << "the value stays";
+        for (const char* c : {"CODIGO_PRODUTO_RASTREADO", "LOTE_RASTREADO", "SIF_RASTREADO", "NUMERO_CERTIFICADO"})
+            EXPECT_TRUE(campo(e, c).isNull()) << c;
+        digitaESai(e, e.edtRastreamento, id(rastreado));
+        EXPECT_EQ(campo(e, "LOTE_RASTREADO").asString(), QStringLiteral("L-9"));
+        EXPECT_EQ(campo(e, "CODIGO_PRODUTO_RASTREADO").asString(), codigo);
+        EXPECT_EQ(campo(e, "SIF").asInteger(), 321);
+        esvazia(e, e.edtProduto, "CODIGO_PRODUTO");
+        espera("Atenção! Informe o produto.", MsgType::Warning);
+        digitaESai(e, e.edtRastreamento, id(rastreado));
+        roteiro.verify();
+        EXPECT_EQ(campo(e, "LOTE_RASTREADO").asString(), QStringLiteral("L-9")) << "abandoned";
+        espera("Atenção! Informe o produto!", MsgType::Warning);
+        e.btnRastreamento->click(); // no search without a product
+        roteiro.verify();
+        esvazia(e, e.edtRastreamento, "ID_RECEPCAO_ITEM_RASTREADO");
+        for (const char* c : {"CODIGO_PRODUTO_RASTREADO", "DESCRICAO_PRODUTO_RASTREADO", "LOTE_RASTREADO",
+                              "DATA_PRODUCAO_RASTREADO", "DATA_VALIDADE_RASTREADO", "NUMERO_CERTIFICADO"})
+            EXPECT_TRUE(campo(e, c).isNull()) << c;
+
+        // The single slaughter lot needs the date, then the slaughter line.
+        ASSERT_TRUE(e.pnlLoteAbate->isVisible());
+        espera("Atenção, informe a data do Abate!", MsgType::Warning);
+        digitaESai(e, e.edtLoteAbate, QStringLiteral("7"));
+        roteiro.verify();
+        campo(e, "DATA_ABATE").setValue(dia(2024, 3, 14));
+        espera("Atenção, informe a Linha Produção Abate!", MsgType::Warning);
+        digitaESai(e, e.edtLoteAbate, QStringLiteral("7"));
+        roteiro.verify();
+        EXPECT_TRUE(campo(e, "DESCRICAO_LOTE_ABATE").isNull());
+        esvazia(e, e.edtLoteAbate, "NUMERO_LOTE");
+        digitaESai(e, e.edtLinhaAbate, id(l));
+        EXPECT_TRUE(campo(e, "DESCRICAO_LINHA_PRODUCAO_ABATE").isNull()) << "no slaughter line";
+        digitaESai(e, e.edtLinhaAbate, id(abate));
+        EXPECT_EQ(campo(e, "DESCRICAO_LINHA_PRODUCAO_ABATE").asString(), descricaoAbate);
+        digitaESai(e, e.edtLinhaAbate, id(l));
+        EXPECT_EQ(campo(e, "DESCRICAO_LINHA_PRODUCAO_ABATE").asString(), descricaoAbate) << "left as it was";
+        digitaESai(e, e.edtLinhaAbate, id(abate));
+        digitaESai(e, e.edtLoteAbate, QStringLiteral("7"));
+        EXPECT_EQ(campo(e, "DESCRICAO_LOTE_ABATE").asString(), QStringLiteral(" Fornecedor: 55-Frigo Sul"));
+        digitaESai(e, e.edtLoteAbate, QStringLiteral("99"));
+        EXPECT_TRUE(campo(e, "DESCRICAO_LOTE_ABATE").isNull()) << "no such lot";
+        esvazia(e, e.edtLinhaAbate, "ID_LINHA_PRODUCAO_ABATE");
+        EXPECT_TRUE(campo(e, "DESCRICAO_LINHA_PRODUCAO_ABATE").isNull());
+
+        // The process: one of the order's line.
+        ASSERT_TRUE(e.pnlProcesso->isVisible());
+        for (const double outro : {987654321.0, deOutraLinha}) {
+            espera("ATENÇÃO! Processo não localizado. Por favor verifique.", MsgType::Warning);
+            digitaESai(e, e.edtProcesso, id(outro));
+            roteiro.verify();
+            EXPECT_TRUE(campo(e, "DESCRICAO_PROCESSO").isNull());
+            EXPECT_EQ(campo(e, "ID_PROCESSO").asFloat(), outro) << "the value stays";
+        }
+        digitaESai(e, e.edtProcesso, id(processo));
+        EXPECT_EQ(campo(e, "DESCRICAO_PROCESSO").asString(), QStringLiteral("1 - Desossa"));
+        esvazia(e, e.edtProcesso, "ID_PROCESSO");
+        EXPECT_TRUE(campo(e, "DESCRICAO_PROCESSO").isNull());
+    });
+
+    // Where yield families count, the line's lot must be one of the order's family.
+    const double f = familia();
+    const double comFamilia = ordem(l, "id_familia = " + n(f));
+    const double daFamilia = materiaPrima(comFamilia, 0, std::string(semFlags) + ", data_abate = '2024-03-14'");
+    const QString familiaDescricao =
+        QString::fromStdString(valor("select descricao from korva_pcp.familia where id_familia = $1", f));
+    configura("utiliza_rendimento = 1");
+    // The suite's other cases run without yield families, whatever happens here.
+    struct Volta {
+        std::function<void()> volta;
+        ~Volta() { volta(); }
+    } volta{[this] { configura("utiliza_rendimento = 0"); }};
+    const std::string antes = linhas(comFamilia);
+    altera(comFamilia, [&](Detalhe& d) {
+        roteiro.expectMessage(QStringLiteral("Este Lote não pertence à Família ") + familiaDescricao
+                                  + QStringLiteral("!"),
+                              MsgType::Error, korva::module::Ok, korva::module::Ok);
+        EXPECT_FALSE(salva(d, daFamilia, [](Dataset& q) { poe(q, "NUMERO_LOTE_PRODUCAO", 10.0); }));
+        roteiro.verify();
+        EXPECT_EQ(linhas(comFamilia), antes);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// A tick in the allowed destinations' grid links the destination at once
+// and an untick unlinks it; "Novo" saves the line and starts the next one
+// with the focus on the quantity.
+TEST_F(Materia, ATickInTheDestinationsGridLinksAtOnceAndNewStartsTheNextLine)
+{
+    empresaDoPlanejador();
+    const double o = ordem(linha("D", "ativar_validacao_procedencia = 1"));
+    const double m = materiaPrima(o, 0, std::string(semFlags) + ", data_abate = '2024-03-14'");
+    const double a = novaChave(), b = novaChave();
+    exec(admin.get(), "insert into korva_pec.destino_abate (id_destino_abate, sigla, descricao, tipo_destino, ativo,"
+                      " prioridade) values ($1, 'QA', 'Destino QA', 'P', 1, -2), ($2, 'QB', 'Destino QB', 'P', 1, -1)",
+         {n(a), n(b)});
+    const auto ligados = [&] {
+        return valor("select coalesce(string_agg(d.sigla, ',' order by d.sigla), '-')"
+                     " from korva_pcp.ordem_producao_procedencia p join korva_pec.destino_abate d"
+                     " on d.id_destino_abate = p.id_destino_abate where p.id_ordem_producao = $1",
+                     m);
+    };
+    altera(o, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            e.PageControlExcecao->setCurrentWidget(e.TabProcedencias);
+            QAbstractItemModel* modelo = e.cxGridProcedencias->model();
+            int linhaB = -1;
+            for (int i = 0; i < modelo->rowCount(); ++i)
+                if (modelo->index(i, 1).data().toString() == QLatin1String("QB"))
+                    linhaB = i;
+            ASSERT_GE(linhaB, 0);
+            const QModelIndex caixa = modelo->index(linhaB, 0);
+            EXPECT_EQ(caixa.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+            QApplication::processEvents();
+            e.cxGridProcedencias->scrollTo(caixa);
+            QTest::mouseClick(e.cxGridProcedencias->viewport(), Qt::LeftButton, {},
+                              e.cxGridProcedencias->visualRect(caixa).center());
+            EXPECT_EQ(ligados(), "QB") << "the click linked it";
+            EXPECT_EQ(modelo->index(linhaB, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            EXPECT_TRUE(modelo->setData(modelo->index(linhaB, 0), Qt::Checked, Qt::CheckStateRole));
+            EXPECT_EQ(valor("select count(*) from korva_pcp.ordem_producao_procedencia where id_ordem_producao = $1", m),
+                      "1")
+                << "ticked once";
+            EXPECT_TRUE(modelo->setData(modelo->index(linhaB, 0), Qt::Unchecked, Qt::CheckStateRole));
+            EXPECT_EQ(ligados(), "-");
+            f.reject();
+        });
+        d.b_modificaMateria->click();
+        roteiro.verify();
+    });
+
+    const double nova = ordem(linha("D"));
+    const double procedencia =
+        std::stod(valor("select id_procedencia from korva_pcp.ordem_producao where id_ordem_producao = $1", m));
+    altera(nova, [&](Detalhe& d) {
+        roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+            auto& e = static_cast<Editor&>(f);
+            QApplication::setActiveWindow(&e);
+            campo(e, "ID_PROCEDENCIA").setValue(procedencia);
+            campo(e, "QUANTIDADE").setValue(30.0);
+            campo(e, "DATA_ABATE").setValue(dia(2024, 3, 5));
+            campo(e, "SIF").setValue(123.0);
+            ASSERT_TRUE(e.B_Novo->isEnabled());
+            e.B_Novo->click();
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(d.Q_MateriaPrima.state(), korva::db::DatasetState::Insert) << "the next line";
+            EXPECT_TRUE(campo(e, "QUANTIDADE").isNull());
+            EXPECT_EQ(campo(e, "SOBRA").asInteger(), 0);
+            EXPECT_EQ(e.focusWidget(), e.edtQuantidade);
+            d.Q_MateriaPrima.cancel();
+            f.reject();
+        });
+        d.b_addMateria->click();
+        roteiro.verify();
+    });
+    EXPECT_EQ(valor("select string_agg(concat_ws('/', quantidade, sobra), ';') from korva_pcp.ordem_producao"
+                    " where id_tabela_pcp = $1",
+                    nova),
+              "30/0");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// In leftover mode the process, reception and slaughter-lot rows are hidden
+// and take no room: the details follow the slaughter date at once.
+// KORVA_EDITORS_PNG set to a folder, a picture of the editor goes there.
+TEST_F(Materia, TheLeftoverEditorLeavesNoGapWhereRowsAreHidden)
+{
+    empresaDoPlanejador();
+    exec(admin.get(), "update korva_pcp.parametros set relaciona_recepcao_com_op = 1 where codigo_empresa = $1",
+         {n(empresa)});
+    const double o = ordem(linha("D", "possui_etapas_producao = 1"));
+    const double m = materiaPrima(o, 0, semFlags);
+    editor(o, m, true, [&](Detalhe&, Editor& e) {
+        EXPECT_FALSE(e.pnlProcesso->isVisible());
+        EXPECT_FALSE(e.pnlRecepcao->isVisible());
+        EXPECT_FALSE(e.pnlLoteAbate->isVisible());
+        if (const char* pasta = std::getenv("KORVA_EDITORS_PNG"))
+            e.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath("materia_sobra.png"));
+        const auto entre = [&e](QWidget* acima, QWidget* abaixo) {
+            return abaixo->mapTo(&e, QPoint(0, 0)).y() - acima->mapTo(&e, QPoint(0, acima->height())).y();
+        };
+        EXPECT_LE(entre(e.edtDataAbate, e.edtPlaca), entre(e.edtQuantidade, e.edtLote) + 4)
+            << "the slaughter date and the plate are neighbours";
+        EXPECT_LE(entre(e.edtRastreamento, e.PageControlExcecao), entre(e.edtQuantidade, e.edtLote) + 4)
+            << "the tracking and the exceptions are neighbours";
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
