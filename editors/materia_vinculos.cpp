@@ -71,10 +71,14 @@ const char* const sqlLotesDaLinha = R"(select lo.id_lote_abate "Código", lo.num
    and lo.data = cast(:data_abate as timestamp(0))
  order by lo.data desc, lo.numero_lote)";
 
+// A lot or terminal the line already has is not linked a second time.
 const char* const sqlInsereLote = R"(insert /*PRG# 7174*/ into korva_pcp.ordem_producao_lote
        (id_ordem_producao_lote, id_ordem_producao, id_linha_producao_abate, id_lote_abate)
-values (nextval('korva_pcp.sq_ordem_producao_lote'), cast(:id_ordem_producao as numeric),
-        cast(:id_linha_producao_abate as numeric), cast(:id_lote_abate as numeric)))";
+select nextval('korva_pcp.sq_ordem_producao_lote'), cast(:id_ordem_producao as numeric),
+       cast(:id_linha_producao_abate as numeric), cast(:id_lote_abate as numeric)
+ where not exists (select 1 from korva_pcp.ordem_producao_lote x
+                    where x.id_ordem_producao = cast(:id_ordem_producao as numeric)
+                      and x.id_lote_abate = cast(:id_lote_abate as numeric)))";
 
 const char* const sqlTerminais = R"(select b.id_parametro_balanca "Código", b.nome_alias "Terminal"
   from korva_pcp.parametro_balanca b
@@ -83,8 +87,11 @@ const char* const sqlTerminais = R"(select b.id_parametro_balanca "Código", b.n
 
 const char* const sqlInsereTerminal = R"(insert /*PRG# 7174*/ into korva_pcp.ordem_producao_terminal
        (id_ordem_producao_terminal, id_ordem_producao, id_parametro_balanca)
-values (nextval('korva_pcp.sq_ordem_producao_terminal'), cast(:id_ordem_producao as numeric),
-        cast(:id_parametro_balanca as numeric)))";
+select nextval('korva_pcp.sq_ordem_producao_terminal'), cast(:id_ordem_producao as numeric),
+       cast(:id_parametro_balanca as numeric)
+ where not exists (select 1 from korva_pcp.ordem_producao_terminal x
+                    where x.id_ordem_producao = cast(:id_ordem_producao as numeric)
+                      and x.id_parametro_balanca = cast(:id_parametro_balanca as numeric)))";
 
 const char* const sqlLinhasAbate = R"(select l.id_linha_producao "Código", l.descricao "Descrição"
   from korva_pcp.linha_producao l

@@ -875,7 +875,7 @@ TEST_F(Materia, TheLinkTabsWriteEachLinkAtOnce)
 // Adding slaughter lots asks for the slaughter line first, then offers the
 // lots of that line on the line's slaughter date and links each one chosen;
 // terminals likewise, the deboning terminals.
-TEST_F(Materia, AddingSlaughterLotsAndTerminalsLinksEachOneChosen)
+TEST_F(Materia, AddingSlaughterLotsAndTerminalsLinksEachOneChosenOnce)
 {
     empresaDoPlanejador();
     exec(admin.get(), "update korva_pcp.parametros set controla_producao_terminal = 1 where codigo_empresa = $1",
@@ -908,15 +908,18 @@ TEST_F(Materia, AddingSlaughterLotsAndTerminalsLinksEachOneChosen)
             e.edtLinhaAbateLotesExit();
             EXPECT_EQ(e.lblLinhaAbateLotes->text().toStdString(),
                       valor("select descricao from korva_pcp.linha_producao where id_linha_producao = $1", abate));
-            roteiro.expectModal("F_PesquisaMultiplaSelecao5", tudo);
-            e.btnAdicionaLoteAbate->click();
-            roteiro.verify();
-            EXPECT_EQ(e.Q_LoteAbate.recordCount(), 2);
+            // Chosen twice, each is linked once.
+            for (int vez = 0; vez < 2; ++vez) {
+                roteiro.expectModal("F_PesquisaMultiplaSelecao5", tudo);
+                e.btnAdicionaLoteAbate->click();
+                roteiro.verify();
+                EXPECT_EQ(e.Q_LoteAbate.recordCount(), 2);
 
-            roteiro.expectModal("F_PesquisaMultiplaSelecao5", tudo);
-            e.btnAdicionaTerminal->click();
-            roteiro.verify();
-            EXPECT_EQ(e.Q_Terminal.recordCount(), 2);
+                roteiro.expectModal("F_PesquisaMultiplaSelecao5", tudo);
+                e.btnAdicionaTerminal->click();
+                roteiro.verify();
+                EXPECT_EQ(e.Q_Terminal.recordCount(), 2);
+            }
             f.reject();
         });
         d.b_modificaMateria->click();
