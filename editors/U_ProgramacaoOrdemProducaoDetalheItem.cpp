@@ -1,5 +1,6 @@
 #include "editors/U_ProgramacaoOrdemProducaoDetalheItem.h"
 
+#include "editors/detalhe_item_comum.h"
 #include "editors/item_ficha_tecnica.h"
 #include "framework/dataaware.h"
 #include "framework/dbcombobox.h"
@@ -20,6 +21,9 @@ using korva::framework::DataSource;
 using korva::framework::DBCheckBox;
 using korva::framework::DBEdit;
 using korva::framework::DBRadioGroup;
+using korva::editors::item::edita;
+using korva::editors::item::exibe;
+using korva::editors::item::painel;
 
 namespace {
 
@@ -201,25 +205,6 @@ private:
     int linha_ = 0;
 };
 
-DBEdit* edita(DataSource* fonte, const char* campo, const char* nome, QWidget* pai, int largura = 0)
-{
-    auto* e = new DBEdit(fonte, QLatin1String(campo), pai);
-    e->setObjectName(QLatin1String(nome));
-    if (largura > 0)
-        e->setFixedWidth(largura);
-    return e;
-}
-
-// What a code found, shown beside it.
-DBEdit* exibe(DataSource* fonte, const char* campo, const char* nome, QWidget* pai)
-{
-    DBEdit* e = edita(fonte, campo, nome, pai);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    e->setMinimumWidth(180);
-    return e;
-}
-
 DBCheckBox* marca(const QString& texto, DataSource* fonte, const char* campo, const char* nome, QWidget* pai)
 {
     auto* c = new DBCheckBox(texto, fonte, QLatin1String(campo), pai);
@@ -239,13 +224,6 @@ DBRadioGroup* opcoes(const QString& titulo, DataSource* fonte, const char* campo
     }
     r->setItems(textos, valores);
     return r;
-}
-
-QWidget* painel(const char* nome, QWidget* pai)
-{
-    auto* p = new QWidget(pai);
-    p->setObjectName(QLatin1String(nome));
-    return p;
 }
 
 // Controls side by side in a panel that shows or hides them together.

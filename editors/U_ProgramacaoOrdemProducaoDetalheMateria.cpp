@@ -66,31 +66,6 @@ const char* const sqlProducao = R"(select /*PRG# 7174*/ count(*)
    and le.producao = 1
    and le.cancelado = 0)";
 
-DBEdit* edita(DataSource* fonte, const char* campo, const char* nome, QWidget* pai, int largura = 0)
-{
-    auto* e = new DBEdit(fonte, QLatin1String(campo), pai);
-    e->setObjectName(QLatin1String(nome));
-    if (largura > 0)
-        e->setFixedWidth(largura);
-    return e;
-}
-
-DBEdit* exibe(DataSource* fonte, const char* campo, const char* nome, QWidget* pai)
-{
-    DBEdit* e = edita(fonte, campo, nome, pai);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    e->setMinimumWidth(160);
-    return e;
-}
-
-QWidget* painel(const char* nome, QWidget* pai)
-{
-    auto* p = new QWidget(pai);
-    p->setObjectName(QLatin1String(nome));
-    return p;
-}
-
 // One caption and its controls per row of a two-column grid.
 void linha(QGridLayout* g, int& n, QLabel* rotulo, std::initializer_list<QWidget*> controles, int esticar = -1)
 {

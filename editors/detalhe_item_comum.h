@@ -1,9 +1,10 @@
 #pragma once
 
-// What the item editor's opening and its field exits share: empty values,
-// writes that leave an unchanged record unmodified, queries opened again
-// with their values, and the looks of locked fields.
+// What the record editors of an order's detail share: empty values, writes
+// that leave an unchanged record unmodified, queries opened again with their
+// values, the looks of locked fields and the making of their fields.
 #include "db/dataset.h"
+#include "framework/dataaware.h"
 #include "framework/dbcontrols.h"
 
 #include <QApplication>
@@ -75,6 +76,36 @@ inline void pinta(QWidget* w, Cor cor)
 inline void pinta(QWidget* w, bool editavel)
 {
     pinta(w, editavel ? Cor::Janela : Cor::Botao);
+}
+
+// An edit of a field, named as the screen's component.
+inline framework::DBEdit* edita(framework::DataSource* fonte, const char* campo, const char* nome, QWidget* pai,
+                                int largura = 0)
+{
+    auto* e = new framework::DBEdit(fonte, QLatin1String(campo), pai);
+    e->setObjectName(QLatin1String(nome));
+    if (largura > 0)
+        e->setFixedWidth(largura);
+    return e;
+}
+
+// What a code found, shown beside it: it takes a click, no typing, no Tab.
+inline framework::DBEdit* exibe(framework::DataSource* fonte, const char* campo, const char* nome, QWidget* pai,
+                                int larguraMinima = 160)
+{
+    framework::DBEdit* e = edita(fonte, campo, nome, pai);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    e->setMinimumWidth(larguraMinima);
+    return e;
+}
+
+// A panel whose controls show or hide together.
+inline QWidget* painel(const char* nome, QWidget* pai)
+{
+    auto* p = new QWidget(pai);
+    p->setObjectName(QLatin1String(nome));
+    return p;
 }
 
 } // namespace korva::editors::item
