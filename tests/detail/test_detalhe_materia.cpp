@@ -1463,3 +1463,40 @@ TEST_F(Materia, TheLeftoverEditorLeavesNoGapWhereRowsAreHidden)
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+// The truck's plate is typed as letters and digits; the dash of the mask is
+// stored with them, and a plate nobody typed stays empty.
+TEST_F(Materia, APlateTypedKeepsItsDashAndOneNotTypedStaysEmpty)
+{
+    const double o = ordem(linha("D"));
+    item(o);
+    const double modelo = materiaPrima(o, 1, semFlags);
+    const double procedencia = std::stod(valor("select id_procedencia from korva_pcp.ordem_producao"
+                                               " where id_ordem_producao = $1",
+                                               modelo));
+    for (const QString& placa : {QStringLiteral("abc1d23"), QString()}) {
+        SCOPED_TRACE(placa.toStdString());
+        altera(o, [&](Detalhe& d) {
+            roteiro.expectModal("F_ProgramacaoOrdemProducaoDetalheMateria", [&](QDialog& f) {
+                auto& e = static_cast<Editor&>(f);
+                QApplication::setActiveWindow(&e);
+                campo(e, "ID_PROCEDENCIA").setValue(procedencia);
+                campo(e, "QUANTIDADE").setValue(placa.isEmpty() ? 20.0 : 10.0);
+                campo(e, "DATA_ABATE").setValue(dia(2024, 3, 5));
+                e.edtPlaca->setFocus();
+                e.edtPlaca->setCursorPosition(0);
+                if (!placa.isEmpty())
+                    QTest::keyClicks(e.edtPlaca, placa);
+                e.B_Grava->click();
+                EXPECT_FALSE(e.isVisible());
+            });
+            d.b_addMateria->click();
+            roteiro.verify();
+        });
+    }
+    EXPECT_EQ(valor("select string_agg(concat(quantidade, ':', coalesce(placa, '<null>')), ',' order by quantidade)"
+                    " from korva_pcp.ordem_producao where id_tabela_pcp = $1 and coalesce(sobra, 0) = 0",
+                    o),
+              "10:ABC-1D23,20:<null>");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
