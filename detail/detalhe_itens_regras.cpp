@@ -7,6 +7,7 @@
 #include "core/rounding.h"
 #include "db/connection.h"
 #include "db/dberror.h"
+#include "detail/detalhe_regras_comum.h"
 #include "detail/detalhe_sql.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "module/dialogs.h"
@@ -23,52 +24,12 @@ using korva::db::DatasetState;
 using korva::module::Dialogs;
 using korva::module::MsgType;
 namespace sql = korva::detail::sql;
+using namespace korva::detail::regras;
 
 namespace {
 
 const QString atencao = QStringLiteral("Atenção");
 const QString advertencia = QStringLiteral(".:: Advertência ::.");
-
-[[noreturn]] void recusa(const QString& texto, MsgType tipo)
-{
-    Dialogs::current().messageDlg(texto, tipo, korva::module::Ok);
-    korva::module::abortSilently();
-}
-
-[[noreturn]] void recusaCaixa(const QString& texto, const QString& titulo)
-{
-    Dialogs::current().messageBox(texto, titulo, korva::module::BoxIcon::Warning, korva::module::Ok);
-    korva::module::abortSilently();
-}
-
-bool vazio(const korva::db::Field& f)
-{
-    return f.isNull() || f.asString().trimmed().isEmpty();
-}
-
-bool zeroOuVazio(const korva::db::Field& f)
-{
-    return vazio(f) || f.asFloat() == 0;
-}
-
-// Numbers in messages as the planners type them: decimal comma, no grouping.
-QString numero(double v)
-{
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-QString comCasas(double v, int casas)
-{
-    return QString::number(v, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-void abre(Dataset& q, const QString& texto, std::initializer_list<std::pair<const char*, QVariant>> parametros)
-{
-    q.setSql(texto);
-    for (const auto& [p, v] : parametros)
-        q.param(QLatin1String(p)) = v;
-    q.open();
-}
 
 } // namespace
 

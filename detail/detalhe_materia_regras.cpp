@@ -5,6 +5,7 @@
 #include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
 
 #include "db/connection.h"
+#include "detail/detalhe_regras_comum.h"
 #include "detail/detalhe_sql.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "framework/dbcontrols.h"
@@ -21,58 +22,11 @@ using korva::module::BoxIcon;
 using korva::module::Dialogs;
 using korva::module::MsgType;
 namespace sql = korva::detail::sql;
+using namespace korva::detail::regras;
 
 namespace {
 
 const QString informacao = QStringLiteral(".:: Informação ::.");
-
-[[noreturn]] void recusa(const QString& texto, MsgType tipo)
-{
-    Dialogs::current().messageDlg(texto, tipo, korva::module::Ok);
-    korva::module::abortSilently();
-}
-
-[[noreturn]] void recusaCaixa(const QString& texto, const QString& titulo, BoxIcon icone)
-{
-    Dialogs::current().messageBox(texto, titulo, icone, korva::module::Ok);
-    korva::module::abortSilently();
-}
-
-bool vazio(const korva::db::Field& f)
-{
-    return f.isNull() || f.asString().trimmed().isEmpty();
-}
-
-bool zeroOuVazio(const korva::db::Field& f)
-{
-    return vazio(f) || f.asFloat() == 0;
-}
-
-QString numero(double v)
-{
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-void abre(Dataset& q, const QString& texto, std::initializer_list<std::pair<const char*, QVariant>> parametros)
-{
-    q.setSql(texto);
-    for (const auto& [p, v] : parametros)
-        q.param(QLatin1String(p)) = v;
-    q.open();
-}
-
-QVariant valorDe(const Dataset& q, const char* campo)
-{
-    const int coluna = q.active() && !q.isEmpty() ? q.fieldIndex(QLatin1String(campo)) : -1;
-    return coluna >= 0 ? q.value(q.currentRow(), coluna) : QVariant();
-}
-
-// Sets a field only when the value differs.
-void poe(korva::db::Field f, const QVariant& valor)
-{
-    if (!korva::framework::sameFieldValue(f.value(), valor))
-        f.setValue(valor);
-}
 
 } // namespace
 
