@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string>
+
 // Statements of the order's detail screen. Values always travel as
 // parameters; the texts carry the program tags the DBA's traces look for.
 namespace korva::detail::sql {
@@ -77,6 +79,11 @@ korva::db::UpdateObject updItens();
 QString insumos();
 korva::db::UpdateObject updInsumos();
 QString tabelaPcpEncerramento();
+// The order's closings (:id_tabela_pcp), newest first (a higher key is a
+// later closing), with SITUACAO, the type as the closings list words it;
+// inserted with all their columns, deleted by key.
+QString encerramentos();
+korva::db::UpdateObject updEncerramento();
 
 // What a sales order (:id_ordem_venda) already takes of a product
 // (:codigo_produto) and what it asks for: distributed per company
@@ -260,4 +267,27 @@ QString rastreabilidadeRecepcao();
 QString saldoRastreado();
 QString outroRastreadoNaOrdem();
 QString rastreadoDaRecepcao();
+
+// Releasing the order and taking it back. Reads: the order's situation and
+// closing date as stored (:id_tabela_pcp); a user's permission
+// (:USUARIO, :TIPO_PERMISSAO "L" or "D", "A" counting for both); the
+// raw-material lines naming a reception and those without a slaughter date
+// (:id_tabela_pcp); the order's items of export lines with their sales
+// order, the item's, else the order's, else 0 (:ID_TABELA_PCP).
+QString situacaoParaDesfazer();
+QString permissaoUsuario();
+QString recepcaoNaMateriaPrima();
+QString materiaSemDataAbate();
+QString validaOvOp();
+// Writes, run in the operation's transaction with positional values: the
+// flag ($1 order, $2 its row version; returning date, user and the new
+// version); the history row ($1 sequence, $2 order, $3 workstation, $4
+// flag); the reception certificate ($1 order); the customer orders of the
+// order's items ($1 order).
+std::string liberaOrdem();
+std::string desfazLiberacaoOrdem();
+std::string historicoLiberacao();
+std::string atualizaCertificadoRecepcao();
+std::string pedidosEmProducao();
+std::string pedidosAProgramar();
 } // namespace korva::detail::sql
