@@ -2318,3 +2318,139 @@ drop table demo_mp_ficha;
 
 drop table demo_produto, demo_grupo, demo_oc, demo_plano, demo_item_plano, demo_mp_plano, demo_op, demo_op_dados,
            demo_mae, demo_insumo_produto, demo_hist_padrao, demo_op_historico, demo_lote, demo_benef;
+
+------------------------------------------------------------------------------
+-- Orders that show what a release checks
+------------------------------------------------------------------------------
+-- Copies of the day-after-tomorrow's orders, each with what stops or moves
+-- its release ("&Liberar OP"); all in typing (LIBERADO 0) on the regular
+-- lines of Campos do Sul, which produces to order. On a fresh load they
+-- are, in this order:
+--   313 hindquarters for the Hilton quota with 25,000 kg of striploin: the
+--       EU destination takes at most 24,000 kg per order, the release is
+--       refused by the slaughter destination;
+--   314 sausages whose pork has no reception typed yet: the sausage line
+--       demands a reception order on the raw material, refused;
+--   315 forequarters for Hong Kong whose quarters have no slaughter date
+--       yet: the China destination demands one, refused;
+--   316 forequarters planned for export stock without any sales order: the
+--       ribs and chuck are export products, refused naming the product;
+--   317 hindquarters for the home market cut for customer orders 4 ("PL"),
+--       2 ("PR") and 3 ("FI"): it releases cleanly and moves order 4 to
+--       "PR"; it was released yesterday, the floor labelled a pallet of
+--       order 2, and taken back this morning, so a take-back leaves order 2
+--       in "PR" and order 4 back in "PL"; order 3 is never touched.
+-- Orders that release cleanly as they are: the hamburger and minced-meat
+-- orders of tomorrow on (166, 167, 181...) and tomorrow's sausages (165),
+-- whose bacon line then takes the document of its traced reception item
+-- in place of the reception's certificate typed on it; released orders
+-- that take back cleanly: tomorrow's slaughter, quartering and deboning
+-- (160 to 164).
+create temp table demo_liberacao as
+select m.caso, m.modelo, nextval('korva_pcp.sq_tabela_pcp') as id, m.sufixo
+  from (select c.caso, c.sufixo,
+               (select t.id_tabela_pcp from korva_pcp.tabela_pcp t
+                 where t.id_linha_producao = c.id_linha and t.descricao = c.descricao
+                   and t.data_programacao = current_date + 2 and coalesce(t.liberado, 0) = 0
+                 order by t.id_tabela_pcp limit 1) as modelo
+          from (values
+            (1, 'DESTINO', 3, 'DESOSSA TRASEIRO - COTA HILTON UNIÃO EUROPEIA', ' - LOTE ACIMA DO LIMITE DO DESTINO'),
+            (2, 'RECEPCAO', 5, 'LINGUIÇA TOSCANA E CALABRESA', ' - RECEPÇÃO DO PERNIL A LANÇAR'),
+            (3, 'DATA_ABATE', 4, 'DESOSSA DIANTEIRO - EXPORTAÇÃO HONG KONG', ' - DATA DE ABATE A INFORMAR'),
+            (4, 'EXPORTACAO', 4, 'DESOSSA DIANTEIRO - EXPORTAÇÃO HONG KONG', ' - ESTOQUE SEM ORDEM DE VENDA'),
+            (5, 'ENCOMENDA', 3, 'DESOSSA TRASEIRO - MERCADO INTERNO', ' - PEDIDOS DE CLIENTES')
+          ) c(n, caso, id_linha, descricao, sufixo)
+         order by c.n) m;
+
+insert into korva_pcp.tabela_pcp
+select (jsonb_populate_record(null::korva_pcp.tabela_pcp,
+            to_jsonb(t) || jsonb_build_object(
+                'id_tabela_pcp', d.id, 'id_tabela_pcp_mae', null, 'descricao', t.descricao || d.sufixo,
+                'liberado', 0, 'data_liberado', null, 'usuario_liberado', null,
+                'id_recepcao_produto', case when d.caso = 'RECEPCAO' then null else t.id_recepcao_produto end,
+                'id_ordem_venda', case when d.caso = 'EXPORTACAO' then null else t.id_ordem_venda end))).*
+  from demo_liberacao d
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = d.modelo
+ order by d.id;
+
+-- The stock order names no sales order anywhere; the Hilton order asks more
+-- striploin than its destination allows; the home-market cuts name the
+-- customer orders their products were sold on.
+insert into korva_pcp.item_tabela_pcp
+select (jsonb_populate_record(null::korva_pcp.item_tabela_pcp,
+            to_jsonb(i) || jsonb_build_object(
+                'id_item_tabela_pcp', nextval('korva_pcp.sq_item_tabela_pcp'), 'id_tabela_pcp', d.id,
+                'quantidade_produzida', null, 'pecas_produzidas', null,
+                'quantidade_produzir',
+                    case when d.caso = 'DESTINO' and i.sequencial_produto = 14 then 25000 else i.quantidade_produzir end,
+                'sequencial_pedido',
+                    case when d.caso = 'ENCOMENDA' then
+                        case i.sequencial_produto when 12 then 4 when 14 then 2 when 13 then 3 end
+                    else i.sequencial_pedido end)
+            || case when d.caso = 'EXPORTACAO'
+                    then jsonb_build_object('id_ordem_venda', null, 'contra_marca', null,
+                                            'id_ov_contra_marca_item', null, 'valor_unitario_dolar', null)
+                    else '{}'::jsonb end)).*
+  from demo_liberacao d
+  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = d.modelo
+ order by d.id, i.id_item_tabela_pcp;
+
+-- The sausage pork arrived without its reception typed; the forequarters
+-- wait for the slaughter lot they will come from.
+insert into korva_pcp.ordem_producao
+select (jsonb_populate_record(null::korva_pcp.ordem_producao,
+            to_jsonb(o) || jsonb_build_object('id_ordem_producao', nextval('korva_pcp.sq_ordem_producao'),
+                                              'id_tabela_pcp', d.id)
+            || case d.caso
+                   when 'RECEPCAO' then jsonb_build_object(
+                       'id_recepcao_produto', null, 'id_recepcao_item_rastreado', null, 'numero_certificado', null,
+                       'placa', null, 'observacao', 'Recepção ainda não lançada pelo recebimento.')
+                   when 'DATA_ABATE' then jsonb_build_object(
+                       'data_abate', null, 'id_lote_abate', null, 'observacao', 'Aguardando o lote de abate.')
+                   else '{}'::jsonb end)).*
+  from demo_liberacao d
+  join korva_pcp.ordem_producao o on o.id_tabela_pcp = d.modelo
+ order by d.id, o.id_ordem_producao;
+
+-- Their inputs as the planner left them on the orders they were copied from.
+insert into korva_pcp.item_tabela_pcp_insumo
+select (jsonb_populate_record(null::korva_pcp.item_tabela_pcp_insumo,
+            to_jsonb(n) || jsonb_build_object(
+                'id_item_tabela_pcp_insumo', nextval('korva_pcp.sq_item_tabela_pcp_insumo'), 'id_tabela_pcp', d.id))).*
+  from demo_liberacao d
+  join korva_pcp.item_tabela_pcp_insumo n on n.id_tabela_pcp = d.modelo
+ where n.id_tabela_pcp_encerramento is null
+ order by d.id, n.id_item_tabela_pcp_insumo;
+
+-- The customer-order cuts: released yesterday, a pallet of order 2
+-- labelled, taken back this morning.
+insert into korva_pcp.tabela_pcp_liberacao (id_tabela_pcp_liberacao, id_tabela_pcp, data, usuario, estacao_trabalho, liberado)
+select nextval('korva_pcp.sq_tabela_pcp_liberacao'), d.id, v.data, v.usuario, v.estacao, v.liberado
+  from demo_liberacao d
+ cross join (values (current_date - 1 + time '15:20', 'PLANEJADOR', 'PCP-PLANEJAMENTO01', 1),
+                    (current_date + time '07:45', 'PLANEJADOR', 'PCP-PLANEJAMENTO01', 0)) v(data, usuario, estacao, liberado)
+ where d.caso = 'ENCOMENDA'
+ order by v.data;
+
+insert into korva_pcp.lote_entrada (
+    id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, id_parametro_lote, producao, cancelado,
+    especie_movimento, data_producao, quantidade, peso, sequencial_pedido, codigo_almoxarifado)
+select (select max(le.id_lote_entrada) from korva_pcp.lote_entrada le) + 1,
+       d.id, i.id_item_tabela_pcp, i.sequencial_produto, i.id_parametro_lote, 1, 0,
+       'PRD', current_date - 1 + time '18:30', 48, 960, i.sequencial_pedido, l.codigo_almoxarifado_producao
+  from demo_liberacao d
+  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = d.id and i.sequencial_pedido = 2
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = d.id
+  join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao;
+
+-- The sales orders still ask at least what the plants planned of them.
+update korva_ven.ordem_venda_item ovi
+   set quantidade = a.planejado
+  from (select ovi2.id_ordem_venda_item,
+               ceil(pkg_ordem_venda.total_alocado(ovi2.id_ordem_venda, ovi2.sequencial_produto, 0) / 1000) * 1000
+                 as planejado
+          from korva_ven.ordem_venda_item ovi2) a
+ where a.id_ordem_venda_item = ovi.id_ordem_venda_item
+   and a.planejado > ovi.quantidade;
+
+drop table demo_liberacao;
