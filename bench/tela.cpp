@@ -305,6 +305,9 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
     // order ends as it began.
     ResultadoAcao salvarItem{QStringLiteral("Saving a changed item of an order on a sales order (detail, post)"), {}, {}, {}};
     std::vector<double> tSalvarItem;
+    ResultadoAcao liberar{QStringLiteral("Releasing that order from the grid (no login)"), {}, {}, {}};
+    ResultadoAcao desfazer{QStringLiteral("Taking that order's release back from the grid"), {}, {}, {}};
+    std::vector<double> tLiberar, tDesfazer;
     // An open order of the planner's lines in the screen's window (a month
     // around today), as a planner would change one.
     QStringList linhas;
@@ -331,12 +334,13 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
         if (!tela.MainTable.locate(QStringLiteral("ID_TABELA_PCP"), {ordem}))
             salvarItem.mensagens << QStringLiteral("order %1 is not in the screen's list").arg(QString::fromStdString(aberta));
         else {
+            QStringList* mensagens = &salvarItem.mensagens;
             dialogos.modal = [&](QDialog& form) {
                 if (form.objectName() != QLatin1String("F_ProgramacaoOrdemProducaoDetalhe")) {
                     if (auto* erro = qobject_cast<TF_Erro*>(&form))
-                        salvarItem.mensagens << erro->mensagemExibida();
+                        *mensagens << erro->mensagemExibida();
                     else
-                        salvarItem.mensagens << form.objectName();
+                        *mensagens << form.objectName();
                     return int(QDialog::Rejected);
                 }
                 auto& d = static_cast<TF_ProgramacaoOrdemProducaoDetalhe&>(form);
@@ -367,6 +371,24 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
                     if (q.state() != db::DatasetState::Browse)
                         q.cancel();
                 }
+                // The same order released and taken back as the grid asks
+                // for it (no question, no login): the order's checks, the
+                // flag, its history, the certificate and the commit.
+                salvarItem.mensagens << dialogos.mensagens;
+                dialogos.mensagens.clear();
+                mensagens = &liberar.mensagens;
+                for (int i = 0; i < 2 * repeticoes; ++i) {
+                    d.aplicaLiberacao();
+                    const bool liberando = d.B_LiberarProgramacao->text() == QLatin1String("&Liberar OP");
+                    ResultadoAcao& r = liberando ? liberar : desfazer;
+                    zeraEstatisticas();
+                    (liberando ? tLiberar : tDesfazer).push_back(cronometra([&] {
+                        module::guardSlot([&] { d.B_LiberarProgramacaoClick(tela.btnLiberarOP); });
+                    }));
+                    r.sessao = estatisticas();
+                }
+                liberar.mensagens << dialogos.mensagens;
+                dialogos.mensagens.clear();
                 d.Cancela();
                 return int(QDialog::Rejected);
             };
@@ -384,7 +406,9 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
     insumos.tempo = resume(tInsumos);
     itens.tempo = resume(tItens);
     salvarItem.tempo = resume(tSalvarItem);
-    return {salvar, mover, insumos, itens, salvarItem};
+    liberar.tempo = resume(tLiberar);
+    desfazer.tempo = resume(tDesfazer);
+    return {salvar, mover, insumos, itens, salvarItem, liberar, desfazer};
 }
 
 namespace {

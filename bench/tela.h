@@ -43,7 +43,8 @@ struct ResultadoAcao {
 };
 // Saving a new order and moving it on the planner, on the open screen, and
 // recomputing the inputs of the order with most items, listing the items of
-// an order on a sales order and saving one of them from the detail.
+// an order on a sales order and saving one of them from the detail, then
+// releasing that order and taking it back as the grid does.
 std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes);
 
 struct ResultadoMemoria {

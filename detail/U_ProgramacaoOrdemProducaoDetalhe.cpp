@@ -57,6 +57,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaDatasets()
         {&Q_ItemTabelaPCP, "Q_ItemTabelaPCP", sql::itens()},
         {&Q_Insumos, "Q_Insumos", sql::insumos()},
         {&Q_TabelaPcpEncerramento, "Q_TabelaPcpEncerramento", sql::tabelaPcpEncerramento()},
+        {&Q_Encerramento, "Q_Encerramento", sql::encerramentos()},
         {&Q_Remessa, "Q_Remessa", sql::remessa()},
         {&Q_RemessaItens, "Q_RemessaItens", sql::remessaItens()},
         {&Q_Retorno, "Q_Retorno", sql::retorno()},
@@ -92,11 +93,13 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaDatasets()
     upd_Retorno = sql::updRetorno();
     upd_RetornoItens = sql::updRetornoItens();
     UpdateSQLMixCorte = sql::updMixCorte();
+    updEncerramento = sql::updEncerramento();
     const std::pair<Dataset*, korva::db::UpdateObject*> cache[] = {
         {&Q_MateriaPrima, &Upd_MateriaPrima}, {&Q_MateriaPrimaManual, &Upd_MateriaPrimaManual},
         {&Q_ItemTabelaPCP, &Upd_ItemTabelaPCP}, {&Q_Insumos, &upd_Insumos},
         {&Q_FechamentoManual, &upd_FechamentoManual}, {&Q_Remessa, &upd_Remessa},
-        {&Q_Retorno, &upd_Retorno}, {&Q_RetornoItens, &upd_RetornoItens}, {&Q_MixCorte, &UpdateSQLMixCorte}};
+        {&Q_Retorno, &upd_Retorno}, {&Q_RetornoItens, &upd_RetornoItens}, {&Q_MixCorte, &UpdateSQLMixCorte},
+        {&Q_Encerramento, &updEncerramento}};
     for (const auto& [dataset, update] : cache) {
         dataset->setCachedUpdates(true);
         dataset->setUpdateObject(update);
@@ -114,6 +117,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ligaDatasets()
         *fonte = new DataSource(dataset, this);
 
     Q_Linha.events.afterOpen = [this](Dataset&) { Q_LinhaAfterOpen(); };
+    // A closing is written and committed as soon as it is posted.
+    Q_Encerramento.events.afterPost = [](Dataset& encerramentos) {
+        encerramentos.applyUpdates();
+        encerramentos.commitUpdates();
+    };
     // The items follow the sales orders of the order's company only when the
     // company says so.
     Q_ItemTabelaPCP.events.beforeOpen = [this](Dataset& itens) {

@@ -50,6 +50,13 @@ public:
     void habilitaOperacao(bool habilitada) override;
     void defineSituacaoAtual(const QString& situacao) override;
     void bloqueiaLinha(bool bloqueada) override;
+    // Releases the order to the shop floor, or takes it back, as the
+    // button's caption says. From the scheduling grid (Sender its
+    // btnLiberarOP) nothing is asked, no login is proven and the header is
+    // not saved first; the checks of the order still apply.
+    void B_LiberarProgramacaoClick(QObject* Sender) override;
+    // The release button's caption and hint from the header's flag.
+    void aplicaLiberacao() override;
 
     // Keeps the order's situation as the scheduling screen hands it over.
     void AlteraRegistro(korva::db::Dataset& MTable) override;
@@ -57,13 +64,14 @@ public:
     // --- datasets
     korva::db::Dataset Q_Linha, Q_Parametros, Q_ParametroMateriais, Q_Status;
     korva::db::Dataset Q_MateriaPrima, Q_MateriaPrimaManual, Q_ItemTabelaPCP;
-    korva::db::Dataset Q_Insumos, Q_TabelaPcpEncerramento;
+    korva::db::Dataset Q_Insumos, Q_TabelaPcpEncerramento, Q_Encerramento;
     korva::db::Dataset Q_Remessa, Q_RemessaItens, Q_Retorno, Q_RetornoItens, Q_MixCorte;
     korva::db::Dataset Q_TipoRetorno, Q_TipoCusto, Q_TurnoProducao, Q_EspecieEmbalagem;
     korva::db::Dataset Q_EscalaAbate;
     korva::db::Dataset Q_FechamentoAutomatico, Q_FechamentoManual, Q_MPConsumida, Q_PesadaSaidaDesossa;
     korva::db::UpdateObject Upd_MateriaPrima, Upd_MateriaPrimaManual, Upd_ItemTabelaPCP, upd_Insumos;
     korva::db::UpdateObject upd_FechamentoManual, upd_Remessa, upd_Retorno, upd_RetornoItens, UpdateSQLMixCorte;
+    korva::db::UpdateObject updEncerramento;
     korva::framework::DataSource *DS_ItemTabelaPCP, *DS_MateriaPrima, *DS_MateriaPrimaManual, *DS_Insumos;
     korva::framework::DataSource *DS_TabelaPcpEncerramento, *DS_EscalaAbate, *DS_Status;
     korva::framework::DataSource *DS_FechamentoAutomatico, *DS_FechamentoManual, *DS_MPConsumida;
@@ -183,6 +191,15 @@ public:
     int geraPrioridadeProducao(const QVariant& sequencialProduto, const QVariant& idItemTabelaPcp, double idTabelaPcp);
     // The item editor, made with the first item added or changed.
     TF_ProgramacaoOrdemProducaoDetalheItem& editorItem();
+    // The closings dialog: the order's closings and what the dialog may ask
+    // of this screen; it stays open until the planner leaves it.
+    void mostraEncerramentos();
+    struct EncerramentosDaOrdem encerramentosDaOrdem();
+    // Whether a raw-material line of the order lacks its slaughter date.
+    bool ValidaDataAbateMaterial(double idTabelaPcp);
+    // Stops the release at the first item of an export line without a sales
+    // order of its own or of the order.
+    void ValidaOrdemVendaExportacao(double idTabelaPcp);
 
     // --- what the header allows
     void HabilitaBotoes();
@@ -340,7 +357,17 @@ private:
     void abreInsumosEFechamento();
     void aplicaColunasDaMateriaPrima();
     void aplicaCorSituacao();
-    void aplicaLiberacao();
+    // Opens the order's items for the header's order, unless they are open on it.
+    void abreItensDaOrdem();
+    // The two directions of the release and what they share: the login of
+    // a user with the permission (a refusal stops silently), the header's
+    // pending edit saved first, and the writes of one direction in one
+    // transaction (confirmou false: only what runs after a No).
+    void liberaProgramacao(bool agendamento);
+    void desfazLiberacao(bool agendamento);
+    void confirmaPermissao(const QString& tipo, const QString& recusa);
+    void gravaCabecalhoAntes();
+    void gravaLiberacao(bool liberando, bool confirmou);
     void aplicaParametrosDaEmpresa();
     void Q_LinhaAfterOpen();
     void CarregaAbaFechamento();

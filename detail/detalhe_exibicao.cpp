@@ -122,6 +122,18 @@ void TF_ProgramacaoOrdemProducaoDetalhe::leEstadoDaLinha()
     sender_insert.clear();
 }
 
+void TF_ProgramacaoOrdemProducaoDetalhe::abreItensDaOrdem()
+{
+    auto& p = Q_ItemTabelaPCP.params();
+    if (Q_ItemTabelaPCP.active() && p.value(QStringLiteral("id_tabela_pcp")).toDouble() == idOrdem())
+        return;
+    Q_ItemTabelaPCP.close();
+    p[QStringLiteral("id_tabela_pcp")] = idOrdem();
+    p[QStringLiteral("id_linha_producao")] = idLinha();
+    p[QStringLiteral("tipo_ordem")] = cabecalho().param(QStringLiteral("TIPO"));
+    Q_ItemTabelaPCP.open();
+}
+
 void TF_ProgramacaoOrdemProducaoDetalhe::abreDatasetsDaOrdem()
 {
     const double empresa = korva::module::RetornaEmpresa(connection());
@@ -132,10 +144,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::abreDatasetsDaOrdem()
     }
     abreMateriaPrima(false);
     Q_ItemTabelaPCP.close();
-    Q_ItemTabelaPCP.param(QStringLiteral("id_tabela_pcp")) = idOrdem();
-    Q_ItemTabelaPCP.param(QStringLiteral("id_linha_producao")) = idLinha();
-    Q_ItemTabelaPCP.param(QStringLiteral("tipo_ordem")) = cabecalho().param(QStringLiteral("TIPO"));
-    Q_ItemTabelaPCP.open();
+    abreItensDaOrdem();
     for (Dataset* d : {&Q_Retorno, &Q_Remessa}) {
         d->close();
         d->param(QStringLiteral("id_tabela_pcp")) = idOrdem();

@@ -140,6 +140,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::validaDestinoOP(double pIdOrdemVenda)
         confere(pIdOrdemVenda);
         return;
     }
+    // An order without items has nothing to check.
+    if (Q_ItemTabelaPCP.isEmpty())
+        return;
     const auto marca = Q_ItemTabelaPCP.bookmark();
     for (Q_ItemTabelaPCP.first(); !Q_ItemTabelaPCP.eof(); Q_ItemTabelaPCP.next())
         if (item("ID_ORDEM_VENDA").asFloat() != 0)

@@ -69,7 +69,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaBarra()
         {&B_Pausar, "B_Pausar", "&Pausar", "", 6},
         {&B_Fechar, "B_Fechar", "&Fechar", "Fechar Ordem de Produção", 7},
         {&b_encerrarOpTendal, "b_encerrarOpTendal", "Encerrar Produção", "Fechar Ordem de Produção", 8},
-        {&B_LiberarProgramacao, "B_LiberarProgramacao", "Liberar OP", "Liberar OP para a Produção", 9},
+        {&B_LiberarProgramacao, "B_LiberarProgramacao", "&Liberar OP", "Liberar a OP para a Produção", 9},
     };
     for (const auto& b : botoes) {
         *b.botao = criaBotao(ToolBar1, QLatin1String(b.nome), b.tag);
@@ -78,12 +78,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaBarra()
     }
     B_Pausar->setEnabled(false);
     B_Pausar->hide();
-    // Closing and releasing the order come with their own commands; until
-    // then the buttons only show the order's state.
+    // Closing comes with its own commands; until then the button only shows
+    // the order's state.
     B_Fechar->setEnabled(false);
-    B_LiberarProgramacao->setEnabled(false);
     b_encerrarOpTendal->hide();
     connect(B_Pausar, &QToolButton::clicked, this, [this] { guardSlot([this] { B_PausarClick(); }); });
+    // Released or not, in any situation, the order can change hands.
+    connect(B_LiberarProgramacao, &QToolButton::clicked, this,
+            [this] { guardSlot([this] { B_LiberarProgramacaoClick(B_LiberarProgramacao); }); });
 }
 
 QWidget* TF_ProgramacaoOrdemProducaoDetalhe::criaPainelLoteAbate(QWidget* pai)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QObject;
 class TF_DetailGrid5;
 class TF_ProgramacaoOrdemProducao;
 
@@ -23,6 +24,12 @@ public:
     virtual void defineSituacaoAtual(const QString& situacao) = 0;
     // While the order list is being edited its line cannot change.
     virtual void bloqueiaLinha(bool bloqueada) = 0;
+    // Releases the current order or takes it back, by the caption the
+    // record screen's release button shows; the grid's release hands its own
+    // button as Sender and puts the row into edit state first.
+    virtual void B_LiberarProgramacaoClick(QObject* Sender) = 0;
+    // Sets that button from the current order's flag.
+    virtual void aplicaLiberacao() = 0;
 };
 
 // The mother order's record screen, edited on the scheduling screen's
