@@ -4,6 +4,8 @@
 #include "detail/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "detail/detalhe_instalacao.h"
 #include "detail/detalhe_sql.h"
+#include "framework/dbgrid.h"
+#include "framework/gridmodel.h"
 #include "module/errors.h"
 #include "lookups/C_PesquisaGlobal5.h"
 #include "module/U_DataModule_Library.h"
@@ -130,6 +132,75 @@ db::Stats estatisticas()
 void zeraEstatisticas()
 {
     module::dataModuleLibrary()->Database1.connection().resetStats();
+}
+
+// The industrialised grid on the largest industrialised list of the
+// planner's lines: the three selection buttons, which write nothing, and a
+// shift box on an order with every order selected, toggled an even number of
+// times so that the orders end as they began.
+std::pair<ResultadoAcao, ResultadoAcao> medeGradeIndustrializada(TF_ProgramacaoOrdemProducao& tela, PGconn* host,
+                                                                int repeticoes, QStringList& mensagens)
+{
+    ResultadoAcao selecao{QStringLiteral("Select all, invert, clear on the largest industrialised list (0 statements)"),
+                          {}, {}, {}};
+    ResultadoAcao turno{QStringLiteral("A shift box with every order of that list selected"), {}, {}, {}};
+    QStringList linhas;
+    const int colunaLinha = tela.Q_Empresa.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
+    for (int r = 0; r < tela.Q_Empresa.recordCount(); ++r)
+        linhas << QString::number(tela.Q_Empresa.value(r, colunaLinha).toDouble(), 'f', 0);
+    const QStringList maior = QString::fromStdString(
+                                  valor(host,
+                                        "select concat_ws(';', t.id_linha_producao, min(t.data_programacao)::date,"
+                                        " max(t.data_programacao)::date) from korva_pcp.tabela_pcp t"
+                                        " join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao"
+                                        " where t.origem = 'I' and l.tipo_processo = 'I'"
+                                        " and t.data_programacao is not null and t.id_linha_producao = any($1::numeric[])"
+                                        " group by t.id_linha_producao order by count(*) desc limit 1",
+                                        {("{" + linhas.join(QLatin1Char(',')) + "}").toStdString()}))
+                                  .split(QLatin1Char(';'));
+    if (maior.size() != 3) {
+        selecao.mensagens << QStringLiteral("no industrialised order on the planner's lines");
+        return {selecao, turno};
+    }
+    tela.Q_Empresa.locate(QStringLiteral("ID_LINHA_PRODUCAO"), {maior[0].toDouble()});
+    tela.edtDataInicio->setDate(QDate::fromString(maior[1], Qt::ISODate));
+    tela.edtDataFinal->setDate(QDate::fromString(maior[2], Qt::ISODate));
+    tela.B_Localiza->click();
+    std::vector<double> tSelecao, tTurno;
+    for (int i = 0; i < repeticoes; ++i) {
+        zeraEstatisticas();
+        tSelecao.push_back(cronometra([&] {
+            tela.b_SelecionarTodos->click();
+            tela.b_InverterSelecao->click();
+            tela.b_DesmarcarTodos->click();
+        }));
+        selecao.sessao = estatisticas();
+    }
+    selecao.mensagens << QStringLiteral("%1 rows").arg(tela.MainTable.recordCount());
+    tela.b_SelecionarTodos->click();
+    auto* modelo = tela.cxGrid2DBBandedTableView1->datasetModel();
+    const int caixa = modelo->columnOf(QStringLiteral("TURNO1"));
+    int linha = 0;
+    while (linha < modelo->rowCount() && !(modelo->flags(modelo->index(linha, caixa)) & Qt::ItemIsUserCheckable))
+        ++linha;
+    if (linha == modelo->rowCount()) {
+        turno.mensagens << QStringLiteral("no open order on that list");
+    } else {
+        turno.mensagens << QStringLiteral("%1 selected orders").arg(tela.ListaOPSelecionadas.size());
+        for (int i = 0; i < 2 * repeticoes; ++i) {
+            const QModelIndex celula = modelo->index(linha, caixa);
+            const bool marcada = celula.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            zeraEstatisticas();
+            tTurno.push_back(cronometra(
+                [&] { modelo->setData(celula, marcada ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole); }));
+            turno.sessao = estatisticas();
+        }
+    }
+    tela.b_DesmarcarTodos->click();
+    turno.mensagens << mensagens;
+    selecao.tempo = resume(tSelecao);
+    turno.tempo = resume(tTurno);
+    return {selecao, turno};
 }
 
 } // namespace
@@ -309,7 +380,8 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
     ResultadoAcao desfazer{QStringLiteral("Taking that order's release back from the grid"), {}, {}, {}};
     std::vector<double> tLiberar, tDesfazer;
     // An open order of the planner's lines in the screen's window (a month
-    // around today), as a planner would change one.
+    // around today), as a planner would change one; the oldest of the
+    // busiest, not the demo's late copies made to show refusals.
     QStringList linhas;
     const int colunaLinha = tela.Q_Empresa.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
     for (int r = 0; r < tela.Q_Empresa.recordCount(); ++r)
@@ -322,7 +394,7 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
               " where coalesce(da.exige_controle_contra_marca, 0) = 0 and t.situacao = 'A'"
               " and t.id_linha_producao = any($1::numeric[])"
               " and t.data_programacao between current_date - 20 and current_date + 20"
-              " group by i.id_tabela_pcp order by count(*) desc, i.id_tabela_pcp desc limit 1",
+              " group by i.id_tabela_pcp order by count(*) desc, i.id_tabela_pcp limit 1",
         {("{" + linhas.join(QLatin1Char(',')) + "}").toStdString()});
     if (!aberta.empty()) {
         const double ordem = QString::fromStdString(aberta).toDouble();
@@ -399,6 +471,8 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
         salvarItem.mensagens << QStringLiteral("no open order on a sales order around today on the planner's lines");
     }
     salvarItem.mensagens << dialogos.mensagens;
+    dialogos.mensagens.clear();
+    const auto [selecao, turno] = medeGradeIndustrializada(tela, host, repeticoes, dialogos.mensagens);
     fechaTela();
     valor(admin, "delete from korva_pcp.tabela_pcp where descricao like 'BANCADA %'");
     salvar.tempo = resume(tSalvar);
@@ -408,7 +482,7 @@ std::vector<ResultadoAcao> medeAcoes(PGconn* host, PGconn* admin, int repeticoes
     salvarItem.tempo = resume(tSalvarItem);
     liberar.tempo = resume(tLiberar);
     desfazer.tempo = resume(tDesfazer);
-    return {salvar, mover, insumos, itens, salvarItem, liberar, desfazer};
+    return {salvar, mover, insumos, itens, salvarItem, liberar, desfazer, selecao, turno};
 }
 
 namespace {

@@ -2454,3 +2454,151 @@ update korva_ven.ordem_venda_item ovi
    and a.planejado > ovi.quantidade;
 
 drop table demo_liberacao;
+
+------------------------------------------------------------------------------
+-- Industrialised orders in every state the grid switches
+------------------------------------------------------------------------------
+-- The hamburger line ends in a cold store whose entry weighs the boxes by
+-- itself: what the packaging produces is consumed there automatically, so
+-- switching on a packaging order's output needs the cold-store order that
+-- takes it. On a fresh load the line shows, in the "Industrializados" grid:
+--   programmed, released, never started: 318 (today), 322 (tomorrow);
+--   active, input and output on: 152;  input only: 153, 320, 321;
+--   output only: 319 (the night shift still labelling what it made);
+--   deactivated, stopped with a motive: 138 (yesterday);
+--   closed ("Encerrada"): 108, 109, 124, 125, 137;
+--   finally closed ("Fechada", with DATA_FECHAMENTO): 9 to 96;
+--   awaiting approval (SITUACAO "W", input and output "A"): 305;
+--   not released: 166, 167 and the later days.
+-- Switching on the output of:
+--   321 (packaging, feeding the cold store automatically): the cold store
+--       weighs automatically, 320 is the one cold-store order running from
+--       today on with the hamburger boxes as raw material, and it is the one
+--       destination order of the line and cold store with its input on
+--       today, so the output is switched on and its items are linked to
+--       320's raw material;
+--   322 (the same packaging tomorrow): no cold-store order runs from
+--       tomorrow on, refused.
+insert into korva_pcp.processo (id_processo, descricao, pesagem_entrada, pesagem_saida) values
+    (15, 'Paletização e câmara de congelados', 'A', 'M');
+
+insert into korva_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia, codigo_almoxarifado, agrupar) values
+    (6, 15, 5, 103, 4);
+
+create temp table demo_ativacao as
+select m.caso, m.modelo, nextval('korva_pcp.sq_tabela_pcp') as id, m.sufixo, m.n
+  from (select c.n, c.caso, c.sufixo,
+               (select t.id_tabela_pcp from korva_pcp.tabela_pcp t
+                 where t.id_linha_producao = 6 and t.descricao = c.descricao
+                   and t.data_programacao = current_date + c.d
+                 order by t.id_tabela_pcp limit 1) as modelo
+          from (values
+            (1, 'PROGRAMADA', 0, 'CARNE MOÍDA E ALMÔNDEGAS CONGELADAS', ' - 3º TURNO'),
+            (2, 'SAIDA', 0, 'HAMBÚRGUER BOVINO 56 G', ' - ETIQUETAGEM DO 3º TURNO'),
+            (3, 'CAMARA', 0, 'HAMBÚRGUER BOVINO 56 G', ' - PALETIZAÇÃO NA CÂMARA'),
+            (4, 'EMBALAGEM', 0, 'HAMBÚRGUER BOVINO 56 G', ' - EMBALAGEM PARA A CÂMARA'),
+            (5, 'SEM_CAMARA', 1, 'HAMBÚRGUER BOVINO 56 G', ' - EMBALAGEM PARA A CÂMARA')
+          ) c(n, caso, d, descricao, sufixo)
+         order by c.n) m;
+
+-- All released yesterday evening with the day's orders; each comes last
+-- in the line's priorities.
+insert into korva_pcp.tabela_pcp
+select r.*
+  from demo_ativacao d
+  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = d.modelo
+ cross join lateral jsonb_populate_record(null::korva_pcp.tabela_pcp,
+            to_jsonb(t) || jsonb_build_object(
+                'id_tabela_pcp', d.id, 'descricao', t.descricao || d.sufixo,
+                'prioridade', (select max(t2.prioridade) from korva_pcp.tabela_pcp t2
+                                where t2.id_linha_producao = t.id_linha_producao) + d.n,
+                'liberado', 1,
+                'data_liberado', current_date - 1 + time '17:42',
+                'usuario_liberado', 'PLANEJADOR',
+                'ativa_entrada', 0, 'ativa_saida', 0)) r
+ order by d.id;
+
+-- The cold store makes the boxes into pallets; packaging hands its boxes
+-- to the cold store's order of the same day. Keys are drawn in the order
+-- of the rows copied, so the copies list as their models do.
+insert into korva_pcp.item_tabela_pcp
+select r.*
+  from (select nextval('korva_pcp.sq_item_tabela_pcp') as novo, s.j
+          from (select to_jsonb(i) || jsonb_build_object(
+                           'id_tabela_pcp', d.id, 'quantidade_produzida', null, 'pecas_produzidas', null,
+                           'id_ordem_producao_processo', null)
+                       || case d.caso
+                              when 'CAMARA' then jsonb_build_object('id_processo', 15)
+                              when 'EMBALAGEM' then jsonb_build_object(
+                                  'id_processo', 12, 'id_linha_producao_destino', 6, 'id_processo_destino', 15,
+                                  'gera_consumo_auto_op_destino', 1)
+                              when 'SEM_CAMARA' then jsonb_build_object(
+                                  'id_processo', 12, 'id_linha_producao_destino', 6, 'id_processo_destino', 15,
+                                  'gera_consumo_auto_op_destino', 1)
+                              else '{}'::jsonb end as j
+                  from demo_ativacao d
+                  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = d.modelo
+                 order by d.id, i.id_item_tabela_pcp) s) n
+ cross join lateral jsonb_populate_record(null::korva_pcp.item_tabela_pcp,
+                                          n.j || jsonb_build_object('id_item_tabela_pcp', n.novo)) r
+ order by n.novo;
+
+-- Raw material as on the orders copied; the cold store takes the boxes
+-- of hamburger, weighed in kilos at its entry.
+insert into korva_pcp.ordem_producao
+select r.*
+  from (select nextval('korva_pcp.sq_ordem_producao') as novo, s.j
+          from (select d.id, o.id_ordem_producao, to_jsonb(o) || jsonb_build_object('id_tabela_pcp', d.id) as j
+                  from demo_ativacao d
+                  join korva_pcp.ordem_producao o on o.id_tabela_pcp = d.modelo
+                 where d.caso <> 'CAMARA'
+                 union all
+                select d.id, i.id_item_tabela_pcp, to_jsonb(o) || jsonb_build_object(
+                           'id_tabela_pcp', d.id, 'sequencial_produto', i.sequencial_produto, 'id_processo', 15,
+                           'quantidade', round(i.quantidade_produzir * p.peso_liquido), 'codigo_unidade_medida', 'KG',
+                           'observacao', 'Caixas da embalagem, pesadas na entrada da câmara.')
+                  from demo_ativacao d
+                  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = d.id
+                  join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto
+                  join lateral (select o1.* from korva_pcp.ordem_producao o1
+                                 where o1.id_tabela_pcp = d.modelo
+                                 order by o1.id_ordem_producao limit 1) o on true
+                 where d.caso = 'CAMARA'
+                 order by 1, 2) s) n
+ cross join lateral jsonb_populate_record(null::korva_pcp.ordem_producao,
+                                          n.j || jsonb_build_object('id_ordem_producao', n.novo)) r
+ order by n.novo;
+
+-- Their release, as every released order has one.
+insert into korva_pcp.tabela_pcp_liberacao (id_tabela_pcp_liberacao, id_tabela_pcp, data, usuario, estacao_trabalho, liberado)
+select nextval('korva_pcp.sq_tabela_pcp_liberacao'), d.id, current_date - 1 + time '17:42', 'PLANEJADOR',
+       'PCP-PLANEJAMENTO01', 1
+  from demo_ativacao d
+ order by d.id;
+
+-- Periods of the day, in minutes from midnight: the night shift's order
+-- closed its input at 11:00 and still labels; the cold store and the
+-- packaging have their input on since the morning.
+insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, data_fim, situacao, usuario_fim, motivo_parada)
+select d.id,
+       current_date + h.inicio * interval '1 minute',
+       current_date + h.fim * interval '1 minute',
+       h.situacao,
+       case when h.fim is not null then 'PLANEJADOR' end,
+       null
+  from demo_ativacao d
+  join (values ('SAIDA', 1, 'E', 300, 340), ('SAIDA', 2, 'A', 340, 660), ('SAIDA', 3, 'S', 660, null),
+               ('CAMARA', 1, 'E', 320, null),
+               ('EMBALAGEM', 1, 'E', 350, null)) h(caso, n, situacao, inicio, fim)
+    on h.caso = d.caso
+ order by d.id, h.n;
+
+update korva_pcp.tabela_pcp t
+   set ativa_entrada = case when h.situacao in ('A', 'E') then 1 else 0 end,
+       ativa_saida = case when h.situacao in ('A', 'S') then 1 else 0 end
+  from demo_ativacao d, korva_pcp.historico_horas_tabela_pcp h
+ where t.id_tabela_pcp = d.id
+   and h.id_tabela_pcp = d.id
+   and h.data_fim is null;
+
+drop table demo_ativacao;
