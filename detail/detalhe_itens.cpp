@@ -12,6 +12,8 @@
 #include "module/rotinas.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QToolButton>
 
 using korva::db::Dataset;
@@ -123,31 +125,48 @@ void TF_ProgramacaoOrdemProducaoDetalhe::validaDestinoOP(double pIdOrdemVenda)
     reabre(Q_Parametros);
     if (!Q_ItemTabelaPCP.active())
         Q_ItemTabelaPCP.open();
-    const auto confere = [this](double ordemVenda) {
-        Dataset destino(&connection(), QStringLiteral("Q_DestinoAbate"));
-        destino.setSql(sql::destinoAbateLote());
-        destino.param(QStringLiteral("id_ordem_venda")) = ordemVenda;
-        destino.open();
-        if (destino.isEmpty())
-            return;
+    // The item at row `linha` (the current one when -1) against the most a
+    // lot of its sales order's destination may take.
+    const auto confere = [this](const QVariant& maximo, int linha) {
+        if (linha >= 0 && Q_ItemTabelaPCP.currentRow() != linha)
+            Q_ItemTabelaPCP.setRecNo(linha + 1);
         if (item("TIPO_UNIDADE_MEDIDA").asString() != QLatin1String("P"))
             erro(QStringLiteral("Para esse Destino da Ordem de Venda, é necessário informar a quantidade a produzir por KG"));
-        if (item("QUANTIDADE_PRODUZIR").asFloat() > destino.field(0).asFloat())
+        if (item("QUANTIDADE_PRODUZIR").asFloat() > maximo.toDouble())
             erro(QStringLiteral(
                 "Atenção! A Quantidade a Produzir não pode ser maior que a quantidade do Destino da Ordem de Venda!"));
     };
     if (pIdOrdemVenda != 0) {
-        confere(pIdOrdemVenda);
+        Dataset destino(&connection(), QStringLiteral("Q_DestinoAbate"));
+        destino.setSql(sql::destinoAbateLote());
+        destino.param(QStringLiteral("id_ordem_venda")) = pIdOrdemVenda;
+        destino.open();
+        if (!destino.isEmpty())
+            confere(destino.field(0).value(), -1);
         return;
     }
-    // An order without items has nothing to check.
-    if (Q_ItemTabelaPCP.isEmpty())
+    // Every item of the order: the destinations of all their sales orders
+    // in one statement, then the items in their order; the first that
+    // exceeds stops, standing on it.
+    const int coluna = Q_ItemTabelaPCP.fieldIndex(QStringLiteral("ID_ORDEM_VENDA"));
+    QStringList vendas;
+    for (int r = 0; r < Q_ItemTabelaPCP.recordCount(); ++r)
+        if (const double v = Q_ItemTabelaPCP.value(r, coluna).toDouble(); v != 0)
+            vendas << QString::number(v, 'f', 0);
+    if (vendas.isEmpty())
         return;
-    const auto marca = Q_ItemTabelaPCP.bookmark();
-    for (Q_ItemTabelaPCP.first(); !Q_ItemTabelaPCP.eof(); Q_ItemTabelaPCP.next())
-        if (item("ID_ORDEM_VENDA").asFloat() != 0)
-            confere(item("ID_ORDEM_VENDA").asFloat());
-    Q_ItemTabelaPCP.gotoBookmark(marca);
+    Dataset destinos(&connection(), QStringLiteral("Q_DestinoAbate"));
+    destinos.setSql(sql::destinoAbateLotes());
+    destinos.param(QStringLiteral("ids")) = QStringLiteral("{%1}").arg(vendas.join(QLatin1Char(',')));
+    destinos.open();
+    if (destinos.isEmpty())
+        return;
+    QHash<double, QVariant> maximos;
+    for (int r = 0; r < destinos.recordCount(); ++r)
+        maximos.insert(destinos.value(r, 0).toDouble(), destinos.value(r, 1));
+    for (int r = 0; r < Q_ItemTabelaPCP.recordCount(); ++r)
+        if (const auto m = maximos.constFind(Q_ItemTabelaPCP.value(r, coluna).toDouble()); m != maximos.cend())
+            confere(*m, r);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::Q_ItemTabelaPCPAfterPost()

@@ -94,6 +94,8 @@ QString alocacaoItem();
 QString empresaOrdemVenda();
 // The lot-controlled slaughter destination of a sales order (:id_ordem_venda).
 QString destinoAbateLote();
+// The same for several sales orders at once (:ids, "{1,2}"): key and most.
+QString destinoAbateLotes();
 // The change of an item's label registration, in the audit log.
 QString auditaRegistroRotulo();
 

@@ -41,6 +41,15 @@ QString destinoAbateLote()
    and da.controle_lote_por_op = 1)");
 }
 
+QString destinoAbateLotes()
+{
+    return QStringLiteral(R"(select /*PRG# 7174*/ ov.id_ordem_venda, da.qtde_maxima_kg_lote
+  from korva_ven.ordem_venda ov
+  join korva_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate
+ where ov.id_ordem_venda = any(cast(:ids as numeric[]))
+   and da.controle_lote_por_op = 1)");
+}
+
 QString auditaRegistroRotulo()
 {
     return QStringLiteral(R"(insert /*PRG# 7174*/ into korva.log_korva
