@@ -5,6 +5,11 @@
 // the run.
 #include "detail/U_ProgramacaoOrdemProducaoInsumosSemEstoque.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
+#include "detail/detalhe_sql.h"
+#include "editors/U_ControleProducaoMotivo.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheEncerramento.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalheEncerrar.h"
+#include "editors/U_ProgramacaoOrdemProducaoDetalhePermissaoLiberacao.h"
 #include "editors/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/dbcontrols.h"
@@ -172,6 +177,28 @@ TEST_F(Telas, EveryScreenAndDialogFitsAnOfficeLaptopOnEveryLineAndTab)
     editor.show();
     confere(editor, QStringLiteral("insumo"));
     editor.hide();
+    // Release, stop and closing dialogs.
+    TF_ProgramacaoOrdemProducaoDetalhePermissaoLiberacao permissao;
+    TF_ControleProducaoMotivo motivo;
+    TF_ProgramacaoOrdemProducaoDetalheEncerramento dataEncerramento;
+    korva::db::Dataset encerramentos(&conexao, QStringLiteral("Q_Encerramento"));
+    encerramentos.setSql(korva::detail::sql::encerramentos());
+    EncerramentosDaOrdem ordem;
+    ordem.Q_Encerramento = &encerramentos;
+    ordem.reabreEncerramentos = [&encerramentos] {
+        encerramentos.close();
+        encerramentos.param(QStringLiteral("id_tabela_pcp")) = 0;
+        encerramentos.open();
+    };
+    TF_ProgramacaoOrdemProducaoDetalheEncerrar encerrar(ordem);
+    for (const auto& [dialogo, nome] : {std::pair<QWidget*, const char*>{&permissao, "permissao"},
+                                        {&motivo, "motivo"},
+                                        {&dataEncerramento, "data-encerramento"},
+                                        {&encerrar, "encerramentos"}}) {
+        dialogo->show();
+        confere(*dialogo, QLatin1String(nome));
+        dialogo->hide();
+    }
     EXPECT_GE(telas, 20);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
