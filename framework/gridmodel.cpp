@@ -243,6 +243,19 @@ bool DatasetModel::writeCell(int row, int column, const QVariant& value)
     const Qt::ItemFlags f = flags(index(row, column));
     if (!(f & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
+    if (cellWriter_) {
+        bool taken = false, failed = true;
+        module::guardSlot([&] {
+            taken = cellWriter_(row, column, value);
+            failed = false;
+        });
+        // A writer that failed has shown why; the model does not write the
+        // cell behind its back.
+        if (failed)
+            return false;
+        if (taken)
+            return true;
+    }
     bool done = false;
     module::guardSlot([&] {
         db::Dataset* ds = dataset();

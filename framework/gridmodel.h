@@ -93,6 +93,12 @@ public:
     // Rows whose cells are not all open to editing (false keeps a cell
     // read-only by dataset row and column); without it the columns decide.
     void setCellEditable(std::function<bool(int row, int column)> editable) { cellEditable_ = std::move(editable); }
+    // The owner takes over the writes of editable cells: the writer gets the
+    // dataset row, the column and the new value, and returns true when it
+    // dealt with them, which leaves the dataset to it (no edit, no post, no
+    // cellEdited); false lets the model write the cell itself.
+    using CellWriter = std::function<bool(int row, int column, const QVariant& value)>;
+    void setCellWriter(CellWriter writer) { cellWriter_ = std::move(writer); }
 
     // The raw value and the text a cell shows, by dataset row.
     QVariant value(int row, int column) const;
@@ -129,6 +135,7 @@ private:
     std::vector<Resolved> resolved_;
     CellColourFunction colours_;
     std::function<bool(int row, int column)> cellEditable_;
+    CellWriter cellWriter_;
     bool readOnly_ = false;
     QMetaObject::Connection connections_[5];
 };

@@ -249,6 +249,40 @@ TEST_F(GridTest, CheckBoxesEditTheRowAndReadOnlyColumnsRefuse)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// A writer the screen installs takes the cells it wants: the dataset is
+// left to it (no edit, no post, no cellEdited); the cells it declines, and
+// a writer that failed, are not written by the model either way round.
+TEST_F(GridTest, ACellWriterTakesOverTheWritesItAccepts)
+{
+    DatasetModel model(&source, columns());
+    std::vector<std::pair<int, int>> edited, written;
+    QObject::connect(&model, &DatasetModel::cellEdited, [&](int r, int c) { edited.emplace_back(r, c); });
+    model.setCellWriter([&](int row, int column, const QVariant& value) {
+        if (column == 0 && value == 1.0 && row == 3)
+            throw std::runtime_error("Linha recusada");
+        if (column != 0)
+            return false;
+        written.emplace_back(row, column);
+        return true;
+    });
+    EXPECT_TRUE(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(ds.state(), DatasetState::Browse);
+    EXPECT_EQ(ds.value(0, ds.fieldIndex("SELECIONADO")), 0.0) << "the writer chose not to change the row";
+    EXPECT_FALSE(ds.updatesPending());
+    EXPECT_TRUE(edited.empty());
+    EXPECT_EQ(written, (std::vector<std::pair<int, int>>{{0, 0}}));
+
+    EXPECT_FALSE(model.setData(model.index(3, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(errors, QStringList{"Linha recusada"});
+    EXPECT_EQ(ds.state(), DatasetState::Browse);
+
+    // Declined: the model writes the cell as without a writer.
+    EXPECT_TRUE(model.setData(model.index(2, 7), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(ds.state(), DatasetState::Edit);
+    EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{2, 7}}));
+    ds.cancel();
+}
+
 TEST_F(GridTest, ARowThatCannotPostKeepsTheDatasetWhereItIs)
 {
     DatasetModel model(&source, columns());
