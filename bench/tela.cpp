@@ -141,8 +141,7 @@ void zeraEstatisticas()
 std::pair<ResultadoAcao, ResultadoAcao> medeGradeIndustrializada(TF_ProgramacaoOrdemProducao& tela, PGconn* host,
                                                                 int repeticoes, QStringList& mensagens)
 {
-    ResultadoAcao selecao{QStringLiteral("Select all, invert, clear on the largest industrialised list (0 statements)"),
-                          {}, {}, {}};
+    ResultadoAcao selecao{QStringLiteral("Select all, invert, clear on the largest industrialised list"), {}, {}, {}};
     ResultadoAcao turno{QStringLiteral("A shift box with every order of that list selected"), {}, {}, {}};
     QStringList linhas;
     const int colunaLinha = tela.Q_Empresa.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
@@ -176,7 +175,8 @@ std::pair<ResultadoAcao, ResultadoAcao> medeGradeIndustrializada(TF_ProgramacaoO
         }));
         selecao.sessao = estatisticas();
     }
-    selecao.mensagens << QStringLiteral("%1 rows").arg(tela.MainTable.recordCount());
+    selecao.nome = QStringLiteral("Select all, invert, clear on the largest industrialised list, %1 rows")
+                       .arg(tela.MainTable.recordCount());
     tela.b_SelecionarTodos->click();
     auto* modelo = tela.cxGrid2DBBandedTableView1->datasetModel();
     const int caixa = modelo->columnOf(QStringLiteral("TURNO1"));
@@ -186,7 +186,8 @@ std::pair<ResultadoAcao, ResultadoAcao> medeGradeIndustrializada(TF_ProgramacaoO
     if (linha == modelo->rowCount()) {
         turno.mensagens << QStringLiteral("no open order on that list");
     } else {
-        turno.mensagens << QStringLiteral("%1 selected orders").arg(tela.ListaOPSelecionadas.size());
+        turno.nome = QStringLiteral("A shift box with every order of that list selected, %1 orders")
+                         .arg(tela.ListaOPSelecionadas.size());
         for (int i = 0; i < 2 * repeticoes; ++i) {
             const QModelIndex celula = modelo->index(linha, caixa);
             const bool marcada = celula.data(Qt::CheckStateRole).toInt() == Qt::Checked;

@@ -23,6 +23,7 @@ class WeekPlanner;
 class DBWeekSource;
 class DetalheProgramacao;
 class DetalheMae;
+class Ativacao;
 } // namespace korva::scheduling
 class QAbstractButton;
 
@@ -107,6 +108,58 @@ public slots:
     void SpeedButton1Click();
     void SelecionarOP(int valor);
     void InverterSelecaoOP();
+    // --- industrialised grid: switching the input and output sides
+    // The "Ent" and "Saí" boxes of the industrialised grid, once the grid
+    // has put the new value into the row (shown, not written): the selected
+    // orders' side is switched through the production history, or the
+    // click is undone.
+    void cxGrid2DBBandedTableView1Column6PropertiesEditValueChanged();
+    void cxGrid2DBBandedTableView1Column7PropertiesEditValueChanged();
+    friend class korva::scheduling::Ativacao;
+    // --- industrialised grid: switching the input and output sides: end
+
+    // --- industrialised grid: selection, shifts, release, inputs
+    // The grid's boxes as the grid hands them over (see escreveCelulaDaGrade):
+    // the new value is already shown in the current row, never written by
+    // the list's update statement.
+    void cxGrid2DBBandedTableView1SELECIONADOPropertiesEditValueChanged();
+    void cxGrid2DBBandedTableView1TURNO1PropertiesEditValueChanged();
+    void cxGrid2DBBandedTableView1TURNO2PropertiesEditValueChanged();
+    void cxGrid2DBBandedTableView1TURNO3PropertiesEditValueChanged();
+    void cxGrid2DBBandedTableView1TURNO4PropertiesEditValueChanged();
+    void cxGrid2DBBandedTableView1FocusedRecordChanged();
+    // Releases or takes back every selected order, by btnLiberarOP's caption,
+    // after a permitted user's login.
+    void btnLiberarOPClick();
+    // Finalising the consumption of inputs of the current order.
+    void B_InsumosClick();
+
+public:
+    // The selected orders in the order they were selected (display order
+    // after "Selecionar Todos" and "Inverter Seleção"), and at the same
+    // positions the release caption each one asks of btnLiberarOP.
+    QList<double> ListaOPSelecionadas;
+    QStringList ListaCaptionLiberacao;
+
+private:
+    // Takes over the grid's writes: a box changes the row as shown only,
+    // then its handler decides what reaches the database.
+    bool escreveCelulaDaGrade(int row, int column, const QVariant& valor);
+    // Whether the order boxes (sides and shifts) of a dataset row are open:
+    // an order, not a mother row, not yet closed.
+    bool caixaDaOrdemEditavel(int row) const;
+    // The dataset rows of the grid as the planner sees them, group by group.
+    std::vector<int> linhasNaOrdemDaGrade() const;
+    bool linhaSelecionadaNaGrade(int row) const;
+    void esvaziaSelecao();
+    void refazSelecaoPelasCaixas();
+    // Leaves a pending row edit of the grid without posting it: nothing the
+    // grid shows is the list's to write.
+    void saiDaEdicaoDaGrade();
+    void atualizaCaptionLiberacao();
+    void alteraTurno(int turno);
+    void ligaGradeIndustrializados();
+    // --- industrialised grid: selection, shifts, release, inputs: end
 
 protected:
     void FormShow() override;
@@ -136,8 +189,8 @@ private:
     void Q_TabelaMaeBeforeDelete();
     void DS_MainTableStateChange();
     std::vector<QVariantList> chavesNaOrdemDaGrade() const;
-    // Each row of the industrialised grid, in display order, found by its
-    // key, given its new selection value and posted.
+    // Each order row of the industrialised grid, in display order, given its
+    // new selection value as shown only; the lists follow the boxes.
     void marcaSelecao(const std::function<QVariant(const QVariant&)>& novoValor);
     // The order of the planner's selected item; 0 without one.
     double ordemDoPlanejador() const;

@@ -178,12 +178,8 @@ QWidget* TF_ProgramacaoOrdemProducao::criaAbaIndustrializados()
             return CellColours{{}, QColor(Qt::gray)};
         return std::nullopt;
     });
-    // A mother order only takes part in the selection: its other cells are
-    // no order's to change.
-    modelo->setCellEditable([modelo](int row, int column) {
-        return modelo->value(row, modelo->columnOf(QStringLiteral("TABELA_MAE"))).toInt() == 0
-               || column == modelo->columnOf(QStringLiteral("SELECIONADO"));
-    });
+    // Which boxes open and what their clicks write are set up with the
+    // grid's handlers (ligaGradeIndustrializados).
     cxGrid2DBBandedTableView1 = new DBGroupedGrid(aba);
     cxGrid2DBBandedTableView1->setObjectName(QStringLiteral("cxGrid2DBBandedTableView1"));
     cxGrid2DBBandedTableView1->setDatasetModel(modelo);

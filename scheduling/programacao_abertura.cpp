@@ -27,6 +27,7 @@ void TF_ProgramacaoOrdemProducao::ligaEventos()
     Q_TabelaMae.events.onNewRecord = [this](korva::db::Dataset&) { Q_TabelaMaeNewRecord(); };
     Q_TabelaMae.events.afterPost = [this](korva::db::Dataset& d) { postaEGrava(d); };
     Q_TabelaMae.events.beforeDelete = [this](korva::db::Dataset&) { Q_TabelaMaeBeforeDelete(); };
+    ligaGradeIndustrializados();
     // A filter written for one line means nothing on another: a change of
     // line takes it off (the filter button shows it) before the reload.
     connect(DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
@@ -176,9 +177,6 @@ void TF_ProgramacaoOrdemProducao::mostraAbasDaLinha()
         if (!turnos)
             cxGrid2DBBandedTableView1->setColumnHidden(c, true);
     }
-    // The grid's check boxes edit the list directly.
-    if (!MainTable.isEmpty())
-        MainTable.edit();
     habilitaBotoesDaLinha();
 }
 
@@ -214,6 +212,8 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterOpen()
     // The display formats (",0", ",0.000") belong to the grid columns.
     if (cxGrid2DBBandedTableView1)
         cxGrid2DBBandedTableView1->expandAll();
+    // A reload reads every SELECIONADO as 0: no order is selected any more.
+    esvaziaSelecao();
 }
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterScroll()
@@ -221,9 +221,8 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterScroll()
     if (!MainTable.active() || MainTable.isEmpty())
         return;
     const bool mae = MainTable.fieldByName(QStringLiteral("TABELA_MAE")).asInteger() != 0;
-    btnLiberarOP->setText(MainTable.fieldByName(QStringLiteral("LIBERADO")).asInteger() != 0
-                              ? QStringLiteral("&Desfazer Liberação")
-                              : QStringLiteral("&Liberar OP"));
+    // With orders selected the button speaks for the first of them.
+    atualizaCaptionLiberacao();
     for (auto* b : {b_copiar, B_Print, B_Insumos, B_Encerrar, b_fechar, btnLiberarOP})
         b->setEnabled(!mae);
 }
@@ -249,39 +248,4 @@ std::vector<QVariantList> TF_ProgramacaoOrdemProducao::chavesNaOrdemDaGrade() co
     };
     percorre({});
     return chaves;
-}
-
-void TF_ProgramacaoOrdemProducao::marcaSelecao(const std::function<QVariant(const QVariant&)>& novoValor)
-{
-    if (!MainTable.active() || MainTable.isEmpty())
-        return;
-    const auto chaves = chavesNaOrdemDaGrade();
-    // One repaint at the end, also when a row is refused on the way.
-    MainTable.disableControls();
-    try {
-        for (const QVariantList& chave : chaves) {
-            if (!MainTable.locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), chave))
-                continue;
-            MainTable.edit();
-            auto campo = MainTable.fieldByName(QStringLiteral("SELECIONADO"));
-            campo.setValue(novoValor(campo.value()));
-            MainTable.post();
-        }
-    } catch (...) {
-        MainTable.enableControls();
-        throw;
-    }
-    MainTable.enableControls();
-    // The grid's check boxes go on editing the list directly.
-    MainTable.edit();
-}
-
-void TF_ProgramacaoOrdemProducao::SelecionarOP(int valor)
-{
-    marcaSelecao([valor](const QVariant&) { return QVariant(double(valor)); });
-}
-
-void TF_ProgramacaoOrdemProducao::InverterSelecaoOP()
-{
-    marcaSelecao([](const QVariant& atual) { return QVariant(atual.toInt() == 1 ? 0.0 : 1.0); });
 }

@@ -62,11 +62,8 @@ void TF_ProgramacaoOrdemProducao::recarregaMainTable()
     MainTable.close();
     MainTable.open();
     DBWeekSource1->refresh();
-    if (PageControl1->currentWidget() == TabIndustrializados) {
+    if (PageControl1->currentWidget() == TabIndustrializados)
         cxGrid2DBBandedTableView1->expandAll();
-        if (!MainTable.isEmpty())
-            MainTable.edit();
-    }
 }
 
 void TF_ProgramacaoOrdemProducao::B_NovoClick()

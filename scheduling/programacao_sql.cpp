@@ -1,5 +1,7 @@
 #include "scheduling/programacao_sql.h"
 
+#include <stdexcept>
+
 namespace korva::scheduling::programacao {
 
 QString addMonthsSql(const QString& d, int months)
@@ -301,6 +303,57 @@ korva::db::UpdateObject updTabelaMae()
         QString(), QStringLiteral("korva_pcp.tabela_pcp_mae"), {QStringLiteral("ID_TABELA_PCP_MAE")},
         korva::db::UpdateObject::columnsNamed(colunas),
         QStringLiteral("insert into korva_pcp.tabela_pcp_mae (%1) values (%2)").arg(colunas.toLower(), valores));
+}
+
+QString sqlPermissaoUsuarioLiberacao()
+{
+    return QStringLiteral(R"(select /*PRG# 7173*/ 1
+  from korva_pcp.parametro_usuario_liberacao p
+ where p.usuario = :USUARIO
+   and (p.tipo_permissao = :TIPO_PERMISSAO or p.tipo_permissao = 'A'))");
+}
+
+namespace {
+
+// The shift column is spliced into the text, so only these four get there.
+QString colunaTurno(const QString& turno)
+{
+    static const QStringList colunas = {QStringLiteral("TURNO1"), QStringLiteral("TURNO2"), QStringLiteral("TURNO3"),
+                                        QStringLiteral("TURNO4")};
+    if (!colunas.contains(turno.toUpper()))
+        throw std::invalid_argument("turno inválido: " + turno.toStdString());
+    return turno.toLower();
+}
+
+} // namespace
+
+std::string turnoDasOrdens(const QString& turno)
+{
+    // An order another session changed since the list read it keeps its
+    // version and is left out, which the caller counts as a refusal.
+    return QStringLiteral("update /*PRG# 7173*/ korva_pcp.tabela_pcp t set %1 = $1"
+                          "  from unnest($2::numeric[], $3::text[]) as v(id_tabela_pcp, versao)"
+                          " where t.id_tabela_pcp = v.id_tabela_pcp and t.xmin = v.versao::xid"
+                          " returning t.id_tabela_pcp, cast(t.xmin as text)")
+        .arg(colunaTurno(turno))
+        .toStdString();
+}
+
+std::string turnoDosItens(const QString& turno)
+{
+    // Items and raw material in one statement: both change or neither does.
+    return QStringLiteral("with itens as (update /*PRG# 7173*/ korva_pcp.item_tabela_pcp set %1 = $1"
+                          " where id_tabela_pcp = any($2::numeric[]) and %1 is distinct from $1)\n"
+                          "update /*PRG# 7173*/ korva_pcp.ordem_producao set %1 = $1"
+                          " where id_tabela_pcp = any($2::numeric[]) and %1 is distinct from $1")
+        .arg(colunaTurno(turno))
+        .toStdString();
+}
+
+std::string finalizacaoConsumo()
+{
+    return "select /*PRG# 7173*/ data_finalizacao_consumo, usuario_finalizacao_consumo"
+           " from korva_pcp.tabela_pcp where id_tabela_pcp = $1";
 }
 
 } // namespace korva::scheduling::programacao

@@ -1,6 +1,8 @@
 // The scheduling screen's own writes: a planner move writes the day and
 // nothing else and never over another planner's change, deleting a mother
 // order is one unit, and mother rows never reach an order's row.
+#include "framework/dbgrid.h"
+#include "framework/gridmodel.h"
 #include "module/U_Erro.h"
 #include "module/library.h"
 #include "scheduling/planner/weekplanner.h"
@@ -128,13 +130,15 @@ TEST_F(ProgramacaoGravacao, AMotherRowSharingAnOrdersNumberNeverWritesThatOrder)
 
     abre(QDate(2024, 3, 15), l);
     auto& m = tela->MainTable;
-    ASSERT_EQ(m.state(), korva::db::DatasetState::Edit) << "the industrialised list edits its check boxes directly";
+    ASSERT_EQ(m.state(), korva::db::DatasetState::Browse) << "the industrialised list's boxes write through their handlers";
     // Clicking through the list, selecting and moving it.
     for (double chave : {membro, solta})
         ASSERT_TRUE(m.locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {chave, 0.0}));
     ASSERT_TRUE(m.locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {vitima, 1.0}));
-    m.edit();
-    m.fieldByName(QStringLiteral("SELECIONADO")).setValue(1.0);
+    auto* modelo = tela->cxGrid2DBBandedTableView1->datasetModel();
+    EXPECT_FALSE(modelo->setData(modelo->index(m.currentRow(), modelo->columnOf(QStringLiteral("SELECIONADO"))),
+                                 Qt::Checked, Qt::CheckStateRole))
+        << "a mother row is never selected";
     ASSERT_TRUE(m.locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {solta, 0.0}));
     tela->b_SelecionarTodos->click();
     tela->b_InverterSelecao->click();

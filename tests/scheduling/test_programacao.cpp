@@ -3,6 +3,8 @@
 // deleting a mother order.
 #include "db/dataset.h"
 #include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
+#include "framework/gridmodel.h"
 #include "module/U_DataModule_Library.h"
 #include "module/errors.h"
 #include "module/library.h"
@@ -353,14 +355,17 @@ TEST_F(Programacao, SelectionButtonsMarkClearAndInvertEveryRowOfTheGrid)
     };
     t.b_SelecionarTodos->click();
     EXPECT_EQ(selecao(), (std::vector<int>{1, 1, 1}));
-    t.MainTable.first();
-    t.MainTable.edit();
-    t.MainTable.fieldByName(QStringLiteral("SELECIONADO")).setValue(0);
+    // The planner unticks the first row's box in the grid.
+    auto* modelo = t.cxGrid2DBBandedTableView1->datasetModel();
+    ASSERT_TRUE(modelo->setData(modelo->index(0, modelo->columnOf(QStringLiteral("SELECIONADO"))), Qt::Unchecked,
+                                Qt::CheckStateRole));
     t.b_InverterSelecao->click();
     EXPECT_EQ(selecao(), (std::vector<int>{1, 0, 0}));
     t.b_DesmarcarTodos->click();
     EXPECT_EQ(selecao(), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(t.MainTable.state(), korva::db::DatasetState::Edit);
+    // Selecting is no change of an order.
+    EXPECT_EQ(t.MainTable.state(), korva::db::DatasetState::Browse);
+    EXPECT_FALSE(t.MainTable.updatesPending());
 }
 
 TEST_F(Programacao, ListsShowOnlyTheOrdersOfTheUsersLinesInPermittedCompanies)
