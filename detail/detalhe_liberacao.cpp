@@ -17,7 +17,6 @@
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 
 #include <QDateTime>
-#include <QLineEdit>
 #include <QToolButton>
 
 using korva::db::Dataset;
@@ -115,22 +114,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::liberaProgramacao(bool agendamento)
 
 void TF_ProgramacaoOrdemProducaoDetalhe::confirmaPermissao(const QString& tipo, const QString& recusa)
 {
-    bool conectou = false;
-    QString usuario;
-    {
-        // Released before anything is judged: the password goes with it.
-        TF_ProgramacaoOrdemProducaoDetalhePermissaoLiberacao login(this);
-        login.setConnection(&connection());
-        Dialogs::current().execModal(login);
-        conectou = login.Conectou;
-        usuario = login.Edit1->text();
-    }
-    if (!conectou)
-        aviso(QStringLiteral("ATENÇÃO! Informe usuário e senha corretamente!"));
-    Dataset q(&connection(), QStringLiteral("Q_PermissaoUsuario"));
-    regras::abre(q, sql::permissaoUsuario(), {{"USUARIO", usuario}, {"TIPO_PERMISSAO", tipo}});
-    if (q.isEmpty())
-        aviso(recusa);
+    if (!korva::editors::permiteLiberacao(this, connection(), tipo, recusa))
+        korva::module::abortSilently();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::gravaCabecalhoAntes()

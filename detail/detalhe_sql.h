@@ -271,13 +271,11 @@ QString outroRastreadoNaOrdem();
 QString rastreadoDaRecepcao();
 
 // Releasing the order and taking it back. Reads: the order's situation and
-// closing date as stored (:id_tabela_pcp); a user's permission
-// (:USUARIO, :TIPO_PERMISSAO "L" or "D", "A" counting for both); the
-// raw-material lines naming a reception and those without a slaughter date
-// (:id_tabela_pcp); the order's items of export lines with their sales
-// order, the item's, else the order's, else 0 (:ID_TABELA_PCP).
+// closing date as stored (:id_tabela_pcp); the raw-material lines naming a
+// reception and those without a slaughter date (:id_tabela_pcp); the
+// order's items of export lines with their sales order, the item's, else
+// the order's, else 0 (:ID_TABELA_PCP).
 QString situacaoParaDesfazer();
-QString permissaoUsuario();
 QString recepcaoNaMateriaPrima();
 QString materiaSemDataAbate();
 QString validaOvOp();

@@ -10,14 +10,6 @@ QString situacaoParaDesfazer()
  where t.id_tabela_pcp = cast(:id_tabela_pcp as numeric))");
 }
 
-QString permissaoUsuario()
-{
-    return QStringLiteral(R"(select /*PRG# 7174*/ 1
-  from korva_pcp.parametro_usuario_liberacao p
- where p.usuario = :USUARIO
-   and (p.tipo_permissao = :TIPO_PERMISSAO or p.tipo_permissao = 'A'))");
-}
-
 QString recepcaoNaMateriaPrima()
 {
     return QStringLiteral(R"(select /*PRG# 7174*/ count(*)

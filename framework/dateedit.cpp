@@ -49,7 +49,16 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
 
 QDate DateEdit::date() const
 {
-    return QDate::fromString(displayText().remove(QLatin1Char(' ')), QStringLiteral("d/M/yyyy"));
+    const QStringList parts = displayText().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return {};
+    bool okDay = false, okMonth = false, okYear = false;
+    const int day = parts[0].trimmed().toInt(&okDay);
+    const int month = parts[1].trimmed().toInt(&okMonth);
+    const int year = parts[2].trimmed().toInt(&okYear);
+    if (!okDay || !okMonth || !okYear)
+        return {};
+    return QDate(year, month, day);
 }
 
 void DateEdit::setDate(const QDate& date)
@@ -62,9 +71,14 @@ bool DateEdit::isBlank() const
     return displayText().remove(QLatin1Char('/')).trimmed().isEmpty();
 }
 
+bool DateEdit::calendarAvailable() const
+{
+    return !isReadOnly() && isEnabled();
+}
+
 void DateEdit::showCalendar()
 {
-    if (isReadOnly() || !isEnabled())
+    if (!calendarAvailable())
         return;
     const QDate atual = date();
     calendar_->setSelectedDate(atual.isValid() ? atual : QDate::currentDate());

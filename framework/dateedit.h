@@ -8,9 +8,10 @@ class QFrame;
 
 namespace korva::framework {
 
-// A date of a dialog's own, bound to no field: the caller presets it and
-// reads it back. Like DBDateEdit it may be empty, is typed over a
-// dd/mm/yyyy mask and offers a calendar (its button, F4 or Alt+Down).
+// A date that may be empty, typed over a dd/mm/yyyy mask, with a calendar
+// (its button, F4 or Alt+Down). On its own it is a dialog's date, bound to
+// no field: the caller presets it and reads it back; DBDateEdit binds it
+// to a field.
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,16 +24,19 @@ public:
     // Nothing typed in the mask.
     bool isBlank() const;
 
+    // Opens the calendar under the edit, on the date shown (today without one).
     void showCalendar();
     QCalendarWidget* calendar() const { return calendar_; }
     QFrame* calendarPopup() const { return popup_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Whether the calendar may open now.
+    virtual bool calendarAvailable() const;
+    // A day picked on the calendar: shown in the edit.
+    virtual void picked(const QDate& date);
 
 private:
-    void picked(const QDate& date);
-
     QFrame* popup_;
     QCalendarWidget* calendar_;
 };

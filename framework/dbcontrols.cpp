@@ -33,18 +33,6 @@ bool isNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-QIcon dropDownIcon(const QColor& colour)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 bool sameFieldValue(const QVariant& a, const QVariant& b)
@@ -375,21 +363,8 @@ void DBCheckBox::focusOutEvent(QFocusEvent* event)
 
 // --- DBDateEdit ---------------------------------------------------------------
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QLineEdit(parent)
+DBDateEdit::DBDateEdit(QWidget* parent) : DateEdit(parent)
 {
-    aparenciaDeDados(this);
-    setInputMask(QStringLiteral("99/99/9999"));
-    button_ = addAction(dropDownIcon(palette().color(QPalette::WindowText)), QLineEdit::TrailingPosition);
-    popup_ = new QFrame(this, Qt::Popup);
-    popup_->setFrameShape(QFrame::Box);
-    calendar_ = new QCalendarWidget(popup_);
-    calendar_->setGridVisible(true);
-    auto* layout = new QVBoxLayout(popup_);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(calendar_);
-    connect(button_, &QAction::triggered, this, &DBDateEdit::showCalendar);
-    connect(calendar_, &QCalendarWidget::clicked, this, &DBDateEdit::picked);
-    connect(calendar_, &QCalendarWidget::activated, this, &DBDateEdit::picked);
     connect(&link_, &FieldLink::changed, this, &DBDateEdit::show);
     connect(this, &QLineEdit::textEdited, this, &DBDateEdit::typed);
 }
@@ -398,20 +373,6 @@ DBDateEdit::DBDateEdit(DataSource* source, const QString& field, QWidget* parent
 {
     setDataSource(source);
     setDataField(field);
-}
-
-QDate DBDateEdit::date() const
-{
-    const QStringList parts = displayText().split(QLatin1Char('/'));
-    if (parts.size() != 3)
-        return {};
-    bool okDay = false, okMonth = false, okYear = false;
-    const int day = parts[0].trimmed().toInt(&okDay);
-    const int month = parts[1].trimmed().toInt(&okMonth);
-    const int year = parts[2].trimmed().toInt(&okYear);
-    if (!okDay || !okMonth || !okYear)
-        return {};
-    return QDate(year, month, day);
 }
 
 void DBDateEdit::show(bool reload)
@@ -465,40 +426,22 @@ void DBDateEdit::commitPending()
     show(true);
 }
 
-void DBDateEdit::showCalendar()
+bool DBDateEdit::calendarAvailable() const
 {
-    if (isReadOnly() || !link_.active())
-        return;
-    const QDate current = date();
-    calendar_->setSelectedDate(current.isValid() ? current : QDate::currentDate());
-    popup_->adjustSize();
-    popup_->move(mapToGlobal(rect().bottomLeft()));
-    popup_->show();
-    calendar_->setFocus(Qt::PopupFocusReason);
+    return !isReadOnly() && link_.active();
 }
 
 void DBDateEdit::picked(const QDate& date)
 {
-    popup_->hide();
+    calendarPopup()->hide();
     setText(date.toString(QStringLiteral("dd/MM/yyyy")));
     typed();
     setFocus(Qt::PopupFocusReason);
 }
 
-void DBDateEdit::keyPressEvent(QKeyEvent* event)
-{
-    const bool open = event->key() == Qt::Key_F4
-        || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
-    if (open) {
-        showCalendar();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
 void DBDateEdit::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
+    DateEdit::focusOutEvent(event);
     leave(event->reason());
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "framework/dataaware.h"
+#include "framework/dateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,37 +169,29 @@ private:
 // cannot show: a masked line with a calendar. Text reaches the field on exit
 // or commitPending(); an empty mask writes null, a text that is no date is
 // refused with "'<text>' não é uma data válida".
-class DBDateEdit : public QLineEdit, public DataAwareControl {
+class DBDateEdit : public DateEdit, public DataAwareControl {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget* parent = nullptr);
     DBDateEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
 
-    // The date in the text; null when empty or not a date.
-    QDate date() const;
     bool isPending() const { return pending_; }
-    // Opens the calendar under the edit; picking a day types it.
-    void showCalendar();
-    QCalendarWidget* calendar() const { return calendar_; }
-    QFrame* calendarPopup() const { return popup_; }
 
     void commitPending() override;
     QWidget* widget() override { return this; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Only while the field can be edited; picking a day types it.
+    bool calendarAvailable() const override;
+    void picked(const QDate& date) override;
 
 private:
     void show(bool reload);
     void typed();
-    void picked(const QDate& date);
 
     bool pending_ = false;
     QVariant shown_;
-    QFrame* popup_ = nullptr;
-    QCalendarWidget* calendar_ = nullptr;
-    QAction* button_ = nullptr;
 };
 
 // Radio buttons for the items; the field holds the value of the checked one

@@ -188,7 +188,6 @@ private:
     void Q_TabelaMaeNewRecord();
     void Q_TabelaMaeBeforeDelete();
     void DS_MainTableStateChange();
-    std::vector<QVariantList> chavesNaOrdemDaGrade() const;
     // Each order row of the industrialised grid, in display order, given its
     // new selection value as shown only; the lists follow the boxes.
     void marcaSelecao(const std::function<QVariant(const QVariant&)>& novoValor);

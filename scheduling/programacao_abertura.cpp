@@ -227,25 +227,3 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterScroll()
         b->setEnabled(!mae);
 }
 
-std::vector<QVariantList> TF_ProgramacaoOrdemProducao::chavesNaOrdemDaGrade() const
-{
-    // The rows as the planner sees them: group by group, all expanded. A
-    // row is its number and whether it is a mother order: the two kinds
-    // take their numbers from different sequences.
-    std::vector<QVariantList> chaves;
-    const auto* grupos = cxGrid2DBBandedTableView1->groupedModel();
-    auto& m = const_cast<korva::db::Dataset&>(MainTable);
-    const int id = m.fieldIndex(QStringLiteral("ID_TABELA_PCP"));
-    const int mae = m.fieldIndex(QStringLiteral("TABELA_MAE"));
-    std::function<void(const QModelIndex&)> percorre = [&](const QModelIndex& pai) {
-        for (int r = 0; r < grupos->rowCount(pai); ++r) {
-            const QModelIndex i = grupos->index(r, 0, pai);
-            if (grupos->isGroup(i))
-                percorre(i);
-            else if (const int linha = grupos->datasetRow(i); linha >= 0)
-                chaves.push_back({m.value(linha, id), m.value(linha, mae)});
-        }
-    };
-    percorre({});
-    return chaves;
-}

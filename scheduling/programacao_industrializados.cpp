@@ -19,7 +19,6 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QHash>
-#include <QLineEdit>
 #include <QToolButton>
 
 #include <libpq-fe.h>
@@ -346,33 +345,10 @@ void TF_ProgramacaoOrdemProducao::btnLiberarOPClick()
     if (Dialogs::current().messageDlg(pergunta, MsgType::Confirmation, korva::module::Yes | korva::module::No)
         != korva::module::Yes)
         return;
-    bool conectou = false;
-    QString usuario;
-    {
-        // Released before anything is judged: the password goes with it.
-        TF_ProgramacaoOrdemProducaoDetalhePermissaoLiberacao login(this);
-        login.setConnection(&connection());
-        Dialogs::current().execModal(login);
-        conectou = login.Conectou;
-        usuario = login.Edit1->text();
-    }
-    if (!conectou) {
-        Dialogs::current().messageDlg(QStringLiteral("ATENÇÃO! Informe usuário e senha corretamente!"),
-                                      MsgType::Warning, korva::module::Ok);
+    // Taking back needs its own permission, as on the order's screen.
+    if (!korva::editors::permiteLiberacao(this, connection(), liberar ? QStringLiteral("L") : QStringLiteral("D"),
+                                          recusa))
         return;
-    }
-    {
-        // Taking back needs its own permission, as on the order's screen.
-        korva::db::Dataset q(&connection(), QStringLiteral("Q_PermissaoUsuario"));
-        q.setSql(sql::sqlPermissaoUsuarioLiberacao());
-        q.param(QStringLiteral("USUARIO")) = usuario;
-        q.param(QStringLiteral("TIPO_PERMISSAO")) = liberar ? QStringLiteral("L") : QStringLiteral("D");
-        q.open();
-        if (q.isEmpty()) {
-            Dialogs::current().messageDlg(recusa, MsgType::Warning, korva::module::Ok);
-            return;
-        }
-    }
     if (!MainTable.active() || MainTable.isEmpty())
         return;
     saiDaEdicaoDaGrade();

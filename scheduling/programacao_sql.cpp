@@ -305,14 +305,6 @@ korva::db::UpdateObject updTabelaMae()
         QStringLiteral("insert into korva_pcp.tabela_pcp_mae (%1) values (%2)").arg(colunas.toLower(), valores));
 }
 
-QString sqlPermissaoUsuarioLiberacao()
-{
-    return QStringLiteral(R"(select /*PRG# 7173*/ 1
-  from korva_pcp.parametro_usuario_liberacao p
- where p.usuario = :USUARIO
-   and (p.tipo_permissao = :TIPO_PERMISSAO or p.tipo_permissao = 'A'))");
-}
-
 namespace {
 
 // The shift column is spliced into the text, so only these four get there.

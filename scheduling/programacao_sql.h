@@ -26,10 +26,7 @@ QString sqlTabelaMae();
 QString sqlStatusEncerramentoParcial();
 korva::db::UpdateObject updTabelaMae();
 
-// The industrialised grid: whether a user (:USUARIO) holds the permission
-// :TIPO_PERMISSAO ("L" release, "D" take back) or both ("A").
-QString sqlPermissaoUsuarioLiberacao();
-// A shift (TURNO1..TURNO4, anything else throws) set to $1 on the orders
+// The industrialised grid. A shift (TURNO1..TURNO4, anything else throws) set to $1 on the orders
 // $2 (numeric[]) each still at its version $3 (text[] of xmin, same order);
 // returns the key and new version of each order written.
 std::string turnoDasOrdens(const QString& turno);
