@@ -2452,6 +2452,11 @@ update korva_ven.ordem_venda_item ovi
           from korva_ven.ordem_venda_item ovi2) a
  where a.id_ordem_venda_item = ovi.id_ordem_venda_item
    and a.planejado > ovi.quantidade;
+-- And each plant's share covers what that plant planned of it.
+update korva_ven.item_distribuicao_producao d
+   set quantidade = ceil(pkg_ordem_venda.total_alocado(d.id_ordem_venda, d.sequencial_produto, d.codigo_empresa) / 1000)
+                    * 1000
+ where pkg_ordem_venda.total_alocado(d.id_ordem_venda, d.sequencial_produto, d.codigo_empresa) > d.quantidade;
 
 drop table demo_liberacao;
 

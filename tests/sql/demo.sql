@@ -26,6 +26,30 @@ begin
 end
 $$;
 
+-- Planned items can still be changed: each sales order asks at least what
+-- the plants planned of it, and each plant's share at least what it planned.
+do $$
+declare
+    v_acima text;
+begin
+    select string_agg(x.texto, '; ')
+      into v_acima
+      from (select 'sales order ' || i.id_ordem_venda || ' product ' || i.sequencial_produto as texto
+              from korva_ven.ordem_venda_item i
+             where pkg_ordem_venda.total_alocado(i.id_ordem_venda, i.sequencial_produto, 0) > i.quantidade
+            union all
+            select 'share of company ' || d.codigo_empresa || ' in sales order ' || d.id_ordem_venda || ' product '
+                   || d.sequencial_produto
+              from korva_ven.item_distribuicao_producao d
+             where pkg_ordem_venda.total_alocado(d.id_ordem_venda, d.sequencial_produto, d.codigo_empresa)
+                   > d.quantidade) x
+     where x.texto is not null;
+    if v_acima is not null then
+        raise exception 'planned above what is asked: %', v_acima;
+    end if;
+end
+$$;
+
 -- Active lines of every process kind, and one inactive line.
 do $$
 declare
