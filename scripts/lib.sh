@@ -5,7 +5,8 @@ PG_BIN=/usr/lib/postgresql/15/bin
 
 KORVA_PACKAGES="qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
 libpq-dev postgresql-15 libxlsxwriter-dev nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev \
-ninja-build ccache xvfb libgtest-dev libgmock-dev poppler-utils cmake g++ pkg-config python3 python3-xlrd python3-openpyxl fonts-liberation2"
+ninja-build ccache xvfb libgtest-dev libgmock-dev poppler-utils cmake g++ pkg-config python3 python3-xlrd python3-openpyxl fonts-liberation2 \
+openssl"
 # Only the benchmark command needs Qt's PostgreSQL driver, its yardstick.
 KORVA_BENCH_PACKAGES="libqt6sql6-psql"
 
