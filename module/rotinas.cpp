@@ -200,7 +200,7 @@ bool RecursoApiHabilitado(db::Connection& c, const QString& api, const QString& 
 {
     return !firstValue(c, QStringLiteral("select 1 from korva_mat.integracao_api a"
                                          " join korva_mat.integracao_recurso r on r.id_integracao_api = a.id_integracao_api"
-                                         " where strpos(upper(a.nome), upper(:api)) > 0 and a.url is not null"
+                                         " where strpos(upper(a.nome), upper(:api)) > 0 and nullif(trim(a.url), '') is not null"
                                          " and upper(r.nome_recurso) = upper(:recurso) limit 1"),
                        {{QStringLiteral("api"), api}, {QStringLiteral("recurso"), recurso}})
                 .isNull();

@@ -132,16 +132,19 @@ TEST_F(Rotinas, OutsideErpIsCalledThroughTheProcedureItsResourceNames)
                       " language plpgsql as $$ begin raise exception 'ERP recusou o documento %', p_doc; end $$");
     exec(admin.get(), "grant execute on procedure public.erp_envia, public.erp_reclassifica, public.erp_recusa to korva_user");
     exec(admin.get(), "insert into korva_mat.integracao_api (id_integracao_api, nome, url) values"
-                      " (9201, 'Protheus ERP', 'http://127.0.0.1:9/'), (9202, 'Outra', 'http://127.0.0.1:9/')");
+                      " (9201, 'Protheus ERP', 'http://127.0.0.1:9/'), (9202, 'Outra', 'http://127.0.0.1:9/'),"
+                      " (9203, 'Webhooks (desligado)', '   ')");
     exec(admin.get(), "insert into korva_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
                       " stored_procedure) values"
                       " (1, 9201, 'DESOSSA', 'public.erp_envia'), (2, 9201, 'RECLASSIFICACAO', 'erp_reclassifica'),"
                       " (3, 9201, 'INDUSTRIALIZADO', 'public.erp_recusa'),"
                       " (4, 9201, 'TENDAL', 'public.erp_envia($1, $2); drop table korva_pcp.tabela_pcp; call public.erp_envia'),"
-                      " (5, 9202, 'MIUDOS', 'public.erp_envia')");
+                      " (5, 9202, 'MIUDOS', 'public.erp_envia'), (6, 9203, 'ORDEMPRODUCAO', null)");
     EXPECT_TRUE(IntegracaoProtheusAtiva(*conn));
     EXPECT_TRUE(RecursoApiHabilitado(*conn, "protheus", "desossa"));
     EXPECT_FALSE(RecursoApiHabilitado(*conn, "protheus", "miudos"));
+    // A blank address switches an API off, as no address does.
+    EXPECT_FALSE(RecursoApiHabilitado(*conn, "webhooks", "ordemproducao"));
 
     QStringList shown;
     auto informar = [&shown](const QString& m) { shown << m; };
