@@ -361,7 +361,8 @@ private:
     void abreItensDaOrdem();
     // The two directions of the release and what they share: the login of
     // a user with the permission (a refusal stops silently), the header's
-    // pending edit saved first, and the writes of one direction in one
+    // pending edit saved first (as before every command that needs the
+    // order written), and the writes of one direction in one
     // transaction (confirmou false: only what runs after a No).
     void liberaProgramacao(bool agendamento);
     void desfazLiberacao(bool agendamento);

@@ -156,10 +156,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_adicionarInsumoClick()
     if (!abaInsumosVisivel())
         return;
     saiDaLinhaAntesDosInsumos();
-    if (cabecalhoEditando()) {
-        Grava();
-        cabecalho().edit();
-    }
+    gravaCabecalhoAntes();
     if (!editorInsumos_) {
         korva::editors::InsumosDaOrdem ordem;
         ordem.idOrdem = [this] { return idOrdem(); };

@@ -138,10 +138,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_addItemClick()
     }
     if (!ValidaLoteAbateMateriaPrima())
         return;
-    if (cabecalhoEditando()) {
-        Grava();
-        cabecalho().edit();
-    }
+    gravaCabecalhoAntes();
     HabilitaBotoes();
     sender_insert = QStringLiteral("b_addItem");
     try {

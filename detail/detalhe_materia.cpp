@@ -115,10 +115,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::btnExcluiSobraClick() { excluiMateria(t
 
 void TF_ProgramacaoOrdemProducaoDetalhe::adicionaMateria(bool sobra)
 {
-    if (cabecalhoEditando()) {
-        Grava();
-        cabecalho().edit();
-    }
+    gravaCabecalhoAntes();
     HabilitaBotoes();
     auto& editor = editorMateria();
     editor.vSobra = sobra;

@@ -123,10 +123,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::btnAdicionaMateriaPrimaManualClick()
 {
     if (!btnAdicionaMateriaPrimaManual->isEnabled())
         return;
-    if (cabecalhoEditando()) {
-        Grava();
-        cabecalho().edit();
-    }
+    gravaCabecalhoAntes();
     if (producaoEncerrada(cab("DATA_FECHAMENTO")))
         return;
     HabilitaBotoes();
@@ -142,10 +139,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::btnExcluiMateriaPrimaManualClick()
 {
     if (!btnExcluiMateriaPrimaManual->isEnabled())
         return;
-    if (cabecalhoEditando()) {
-        Grava();
-        cabecalho().edit();
-    }
+    gravaCabecalhoAntes();
     if (producaoEncerrada(cab("DATA_FECHAMENTO")))
         return;
     HabilitaBotoes();
