@@ -86,7 +86,7 @@ std::string rotuloOperacao(int codigo, const std::string& prefixo)
 }
 
 bool GravaLogIntegracao(PGconn* conexao, const TentativaLog& t, const std::string& nomeRecurso,
-                        const std::string& prefixo)
+                        const std::string& prefixo, const std::function<std::string()>& proximoId)
 {
     const std::string rotulo = rotuloOperacao(t.codigoMetodoLog, prefixo);
     const Desfecho desfecho = desfechoDoStatus(t.status);
@@ -104,10 +104,14 @@ bool GravaLogIntegracao(PGconn* conexao, const TentativaLog& t, const std::strin
     const std::string idRecurso = PQgetvalue(recurso.get(), 0, 0);
 
     std::string novoId;
-    try {
-        novoId = PQgetvalue(executa(conexao, "select nextval($1::regclass)", {"korva_mat.sq_integracao_log"}).get(), 0, 0);
-    } catch (const ErroIntegracao&) {
-        throw ErroIntegracao("Sequence korva_mat.sq_integracao_log não existe!");
+    if (proximoId) {
+        novoId = proximoId();
+    } else {
+        try {
+            novoId = PQgetvalue(executa(conexao, "select nextval($1::regclass)", {"korva_mat.sq_integracao_log"}).get(), 0, 0);
+        } catch (const ErroIntegracao&) {
+            throw ErroIntegracao("Sequence korva_mat.sq_integracao_log não existe!");
+        }
     }
 
     auto acertados = executa(conexao,

@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <string>
 
 namespace korva::integration {
@@ -28,8 +29,11 @@ std::string rotuloOperacao(int codigo, const std::string& prefixo = {});
 // resource's pointer stay or go together, whatever the caller's session does.
 // The resource is the one named nomeRecurso whose service path contains the
 // attempt's service; without one nothing is written and false is returned.
+// The new row's id comes from proximoId when given (the module's session),
+// else from the sequence on the integration connection itself.
 // Database failures are raised as ErroIntegracao with the server's message.
 bool GravaLogIntegracao(PGconn* conexao, const TentativaLog& tentativa, const std::string& nomeRecurso,
-                        const std::string& prefixo = {});
+                        const std::string& prefixo = {},
+                        const std::function<std::string()>& proximoId = {});
 
 } // namespace korva::integration

@@ -28,6 +28,8 @@ begin
     end if;
 end
 $$;
+-- Both close orders, so both may send the webhooks when they are switched on.
+grant korva_integracao to planejador, supervisor;
 
 ------------------------------------------------------------------------------
 -- Companies, branches, countries, fiscal codes
@@ -2607,3 +2609,8 @@ update korva_pcp.tabela_pcp t
    and h.data_fim is null;
 
 drop table demo_ativacao;
+
+-- Orders carry the date they were created, as those the module creates do.
+update korva_pcp.tabela_pcp
+   set data_criacao = coalesce(data_abertura, localtimestamp(0))
+ where data_criacao is null;
