@@ -6,6 +6,7 @@
 // bench/run.sh prepares the database and calls it once per scale.
 #include "bench/explain.h"
 #include "bench/ficha.h"
+#include "bench/webhooks.h"
 #include "bench/listas.h"
 #include "bench/materia.h"
 #include "bench/options.h"
@@ -67,6 +68,8 @@ void telaEAcoes(const Opcoes& o, QTextStream& out)
         acoes = medeAcoes(host.get(), admin.get(), o.repeticoesTela);
         acoes.push_back(medeFichaTecnica(host.get(), o.repeticoesTela));
         acoes.push_back(medeMateriaPrima(host.get(), o.repeticoesTela));
+        for (auto& a : medeWebhooks(host.get(), admin.get(), o.conninfo, o.repeticoesTela))
+            acoes.push_back(std::move(a));
     }
     if (tela || pesquisa || !acoes.empty()) {
         out << "#### Statements and round trips per user action\n\n";

@@ -25,6 +25,13 @@ constexpr const char* kRecursoDaApi =
 
 } // namespace
 
+double idDoDocumento(const std::string& idText)
+{
+    bool numero = false;
+    const double id = QString::fromStdString(idText).trimmed().toDouble(&numero);
+    return numero ? id : 0;
+}
+
 std::string mensagemDaFalha(const std::exception& falha)
 {
     if (auto* db = dynamic_cast<const korva::db::DbError*>(&falha); db && !db->primary().empty())
@@ -45,15 +52,20 @@ TConexao::TConexao(korva::db::Connection& sessao, const ParametrosConexao& param
 
 TConexao::~TConexao() = default;
 
-bool TConexao::RecursoHabilitado(const std::string& ANomeApi, const std::string& ANomeRecurso)
+bool recursoHabilitado(korva::db::Connection& sessao, const std::string& api, const std::string& recurso)
 {
     bool habilitado = false;
-    sessao_.guarded([&] {
-        auto r = sessao_.exec(std::string("select 1") + kRecursoDaApi + " and upper(r.nome_recurso) = upper($2) limit 1",
-                              {texto(ANomeApi), texto(ANomeRecurso)});
+    sessao.guarded([&] {
+        auto r = sessao.exec(std::string("select 1") + kRecursoDaApi + " and upper(r.nome_recurso) = upper($2) limit 1",
+                             {texto(api), texto(recurso)});
         habilitado = PQntuples(r.get()) > 0;
     });
     return habilitado;
+}
+
+bool TConexao::RecursoHabilitado(const std::string& ANomeApi, const std::string& ANomeRecurso)
+{
+    return recursoHabilitado(sessao_, ANomeApi, ANomeRecurso);
 }
 
 std::string TConexao::RetornaNomeServico(const std::string& ANomeApi, const std::string& ANomeRecurso)

@@ -14,6 +14,9 @@
 
 namespace korva::integration {
 
+// The outside API the module's webhooks are addressed to.
+inline constexpr const char* kApiWebhooks = "TrevanoxWebhooks";
+
 // What opens the integration connection: the module session's server, user
 // and password as one libpq connection string, and its company.
 struct ParametrosConexao {
@@ -64,6 +67,14 @@ private:
     std::unique_ptr<korva::db::Connection> conexao_;
     LimitesHttp limites_;
 };
+
+// A resource of that name under an API whose name contains `api` and whose
+// URL is filled in, looked up on the given session under a savepoint.
+bool recursoHabilitado(korva::db::Connection& sessao, const std::string& api, const std::string& recurso);
+
+// The key a document is read by: the number the text holds, 0 (which no
+// row has) when it holds none.
+double idDoDocumento(const std::string& idText);
 
 // The message of a failure as the planner reads it: the server's own text
 // for a statement the database refused, the text of any other failure.

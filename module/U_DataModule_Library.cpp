@@ -1,11 +1,14 @@
 #include "module/U_DataModule_Library.h"
 
+#include "integration/conexao.h"
+
 #include "db/dataset.h"
 #include "db/query.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 using korva::db::Dataset;
 using korva::db::Query;
@@ -125,4 +128,23 @@ QString TDataModule_Library::readHostParameters()
     consume.sql() << QStringLiteral("delete from korva.korva_session where name like '*BDE*%'");
     consume.execSql();
     return lines.join(QLatin1Char('\n'));
+}
+
+korva::integration::ParametrosConexao TDataModule_Library::ParametrosIntegracao() const
+{
+    korva::integration::ParametrosConexao p;
+    p.conninfo = korva::module::connectionString(Database1);
+    bool isNumber = false;
+    const double empresa = Database1.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&isNumber);
+    p.empresa = isNumber ? empresa : 1;
+
+    QSettings ajustes(QStringLiteral("Korva"), QStringLiteral("ProgramacaoProducao"));
+    auto segundos = [&](const QString& chave, std::chrono::milliseconds padrao) {
+        bool ok = false;
+        const double s = ajustes.value(chave).toDouble(&ok);
+        return ok && s > 0 ? std::chrono::milliseconds(qRound64(s * 1000)) : padrao;
+    };
+    p.limites.conexao = segundos(QStringLiteral("Webhooks/LimiteConexaoSegundos"), p.limites.conexao);
+    p.limites.total = segundos(QStringLiteral("Webhooks/LimiteTotalSegundos"), p.limites.total);
+    return p;
 }

@@ -10,6 +10,10 @@
 // The session data module: the one connection every screen runs on, the
 // language the forms follow, the grids' texts and styles. One instance lives
 // from the first call of the host to LibExit.
+namespace korva::integration {
+struct ParametrosConexao;
+}
+
 class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +41,12 @@ public:
     // Consumes the parameters the host left in the session table: one
     // "NAME=VALUE" line per row in their order; the rows are deleted.
     QString readHostParameters();
+
+    // What a webhook's integration connection opens with: Database1's
+    // server, user and password, and its "DEFAULT COMPANY"; the HTTP time
+    // limits are workstation settings (Webhooks/LimiteConexaoSegundos, 10,
+    // and Webhooks/LimiteTotalSegundos, 60; never unlimited).
+    korva::integration::ParametrosConexao ParametrosIntegracao() const;
 
     // The parameter list Database1 starts with, until the host's replaces it.
     static QStringList designTimeParameters();

@@ -4,6 +4,8 @@
 #include "module/dialogs.h"
 #include "module/library.h"
 
+#include "integration/conexao.h"
+
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -198,12 +200,7 @@ bool IntegracaoProtheusAtiva(db::Connection& c)
 
 bool RecursoApiHabilitado(db::Connection& c, const QString& api, const QString& recurso)
 {
-    return !firstValue(c, QStringLiteral("select 1 from korva_mat.integracao_api a"
-                                         " join korva_mat.integracao_recurso r on r.id_integracao_api = a.id_integracao_api"
-                                         " where strpos(upper(a.nome), upper(:api)) > 0 and nullif(trim(a.url), '') is not null"
-                                         " and upper(r.nome_recurso) = upper(:recurso) limit 1"),
-                       {{QStringLiteral("api"), api}, {QStringLiteral("recurso"), recurso}})
-                .isNull();
+    return korva::integration::recursoHabilitado(c, api.toStdString(), recurso.toStdString());
 }
 
 namespace {

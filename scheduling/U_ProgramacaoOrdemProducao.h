@@ -210,5 +210,10 @@ private:
     void conferirLoteAbate();
     void conferirRecepcao();
 
+    // Tells the subscribed outside systems that the order was closed ("I")
+    // or reopened ("D"), inside the transaction that did it; raises when one
+    // of them did not accept, so the caller rolls back.
+    void EnviaWebhooks(const QString& idTabelaPcp, const QString& operacao, const QString& operacaoOrdem);
+
     TDataModule_Library& dataModule_;
 };

@@ -47,7 +47,31 @@ fi
 if printf '%s\n' "${host_args[@]}" | grep -q -- '--screenshot'; then
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
+# The demo's webhooks point at a receiver on 127.0.0.1:8089; it runs beside
+# the module and keeps what it gets, one JSON line per request, so a planner
+# who switches a webhook on sees what the outside systems would be sent.
+# It answers every request as accepted, and goes with the module.
+receiver_pid=
+start_receiver() {
+    local dir=${XDG_DATA_HOME:-$HOME/.local/share}/korva-pcp/webhooks
+    mkdir -p "$dir"
+    rm -f "$dir/porta.txt"
+    "$BUILD_DIR/bin/korva-webhook-receiver" --port 8089 --records "$dir/recebidos.jsonl" \
+        --port-file "$dir/porta.txt" >>"$dir/receptor.log" 2>&1 &
+    receiver_pid=$!
+    for _ in $(seq 50); do
+        [ -f "$dir/porta.txt" ] && { log "Webhook receiver on 127.0.0.1:8089, requests in $dir/recebidos.jsonl"; return; }
+        kill -0 "$receiver_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    log "The webhook receiver did not start (is 127.0.0.1:8089 taken?); see $dir/receptor.log"
+    receiver_pid=
+}
+stop_receiver() { [ -z "$receiver_pid" ] || kill "$receiver_pid" 2>/dev/null; }
+KORVA_CLEANUPS+=(stop_receiver)
+start_receiver
+
 # What the host prints is the user's to see, not the log's.
 log "Opening the module"
 exec {KORVA_STDERR}>&-
-exec "$BUILD_DIR/bin/korva-host" --db "$conninfo" "${host_args[@]}"
+"$BUILD_DIR/bin/korva-host" --db "$conninfo" "${host_args[@]}"

@@ -28,7 +28,7 @@ prepare_template() {
     # suites loading it side by side do not race to create them.
     psql -X -q -v ON_ERROR_STOP=1 -d "$ADMIN dbname=postgres" \
         -c "create role $KORVA_TEST_PLANNER login in role korva_user, korva_integracao" \
-        -c "create role $KORVA_TEST_PLANNER2 login in role korva_user, korva_integracao" \
+        -c "create role $KORVA_TEST_PLANNER2 login in role korva_user" \
         -c "create role planejador login in role korva_user, korva_integracao" \
         -c "create role supervisor login in role korva_user, korva_integracao"
     "$KORVA_ROOT/database/korva-db" cluster password "$PGTEST" \

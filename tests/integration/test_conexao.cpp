@@ -2,6 +2,7 @@
 // role, the look-ups on the module's session, the API row it sends with, and
 // the log that outlives the caller's transaction.
 #include "integration/conexao.h"
+#include "integration/linhas_json.h"
 #include "tests/integration/receptor.h"
 #include "tests/support/faults.h"
 #include "tests/support/testdb.h"
@@ -67,17 +68,15 @@ TEST_F(Conexao, OpensItsOwnSessionAsTheIntegrationRoleWithTheCompany)
     EXPECT_STRNE(PQgetvalue(r.get(), 0, 2), PQgetvalue(propria.get(), 0, 0));
 }
 
+// The second planner's login was not given the integration role.
 TEST_F(Conexao, ALoginWithoutTheIntegrationRoleCannotOpenIt)
 {
-    const std::string outro = TestDatabase::secondPlanner();
-    exec(admin.get(), "revoke korva_integracao from " + outro);
     try {
-        TConexao conexao(*sessao, parametros(outro));
+        TConexao conexao(*sessao, parametros(TestDatabase::secondPlanner()));
         ADD_FAILURE() << "opened without the role";
     } catch (const korva::db::DbError& e) {
         EXPECT_EQ(mensagemDaFalha(e), "permission denied to set role \"korva_integracao\"");
     }
-    exec(admin.get(), "grant korva_integracao to " + outro);
 }
 
 TEST_F(Conexao, LookUpsMatchTheApiByContainedNameAndTheResourceByName)
@@ -236,4 +235,23 @@ TEST_F(Conexao, ALogInsertThatFailsSettlesNothingAndRaisesTheDatabaseMessage)
     EXPECT_STREQ(PQgetvalue(r.get(), 0, 1), "1");
     EXPECT_TRUE(PQgetisnull(r.get(), 0, 2));
     EXPECT_EQ(scalar(admin.get(), "select ultima_mensagem from korva_mat.integracao_recurso"), std::nullopt);
+}
+
+TEST_F(Conexao, RowsBecomeObjectsAsTheOutsideSystemsReadThem)
+{
+    auto r = sessao->exec("select 1234567::numeric as \"ID_INTEGRACAO\", 600.0000::numeric as peso,"
+                          " 0.125::numeric as fracao, -3::int as negativo, null::numeric as sem_numero,"
+                          " null::varchar as sem_texto, 'Ação'::varchar as texto,"
+                          " '2026-12-17 08:05:03.5'::timestamp as hora, '2026-12-17'::date as dia,"
+                          " null::timestamp as sem_data, 12345678901234567890123::numeric as enorme"
+                          " from generate_series(1, 2)");
+    const auto esperado = nlohmann::ordered_json::parse(
+        R"({"id_integracao":1234567,"peso":600,"fracao":0.125,"negativo":-3,"sem_numero":null,"sem_texto":"",)"
+        R"("texto":"Ação","hora":"2026-12-17 08:05:03","dia":"2026-12-17 00:00:00","sem_data":null,)"
+        R"("enorme":1.2345678901234568e22})");
+    const auto linhas = linhasJson(r.get());
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].dump(), esperado.dump());
+    EXPECT_EQ(linhas[1], linhas[0]);
+    EXPECT_EQ(linhasJson(sessao->exec("select 1 where false").get()).dump(), "[]");
 }

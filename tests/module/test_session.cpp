@@ -1,6 +1,7 @@
 // The session data module on the real server: the host's parameters taken
 // from the session table, DBSync adopting the host's session, and a
 // connection of the module's own prepared by Database1AfterConnect.
+#include "integration/conexao.h"
 #include "module/U_DataModule_Library.h"
 #include "module/dialogs.h"
 #include "module/library.h"
@@ -118,6 +119,27 @@ TEST_F(HostSession, AConnectionOfItsOwnIsPreparedForThePlannerAndTheDefaultCompa
         EXPECT_EQ(*scalar(own, "show DateStyle"), "ISO, DMY");
         EXPECT_EQ(*scalar(own, "show jit"), "off");
     }
+}
+
+// A webhook opens a connection of its own as the session's user, in the
+// session's company, never waiting on a silent endpoint without end.
+TEST_F(HostSession, TheIntegrationConnectionOpensWithTheSessionsParameters)
+{
+    TDataModule_Library dm;
+    dm.Database1.setParams({QString::fromStdString("SERVER NAME=" + serverName()),
+                            QString::fromStdString("USER NAME=" + TestDatabase::planner()),
+                            QStringLiteral("DEFAULT COMPANY=7")});
+    dm.Database1.connectOwn();
+    const auto parametros = dm.ParametrosIntegracao();
+    EXPECT_EQ(parametros.empresa, 7);
+    EXPECT_GT(parametros.limites.conexao.count(), 0);
+    EXPECT_GT(parametros.limites.total.count(), 0);
+    korva::integration::TConexao conexao(dm.Database1.connection(), parametros);
+    PGconn* integracao = conexao.Conexao().handle();
+    EXPECT_NE(integracao, dm.Database1.connection().handle());
+    EXPECT_EQ(*scalar(integracao, "select session_user"), TestDatabase::planner());
+    EXPECT_EQ(*scalar(integracao, "select current_user"), "korva_integracao");
+    EXPECT_EQ(*scalar(integracao, "select pkg_korva.get_empresa()"), "7");
 }
 
 TEST_F(HostSession, AStatementBeforeDBSyncConnectsWithTheParameterList)

@@ -57,7 +57,6 @@ declare
         'atualiza a quantidade da nota',       'update korva_nfe.item_nota set quantidade = 0',
         'lê a senha da API',                   'select senha from korva_mat.integracao_api',
         'lê a API inteira',                    'select * from korva_mat.integracao_api',
-        'pede as credenciais da API',          'select * from pkg_integracao.credencial(1)',
         'aponta o ERP para outro procedimento', 'update korva_mat.integracao_recurso set stored_procedure = ''public.outro''',
         'reescreve o documento enviado',       'update korva_mat.integracao_log set json_envio = ''{"x":1}''',
         'abre um período de produção',         'update korva_pcp.historico_horas_tabela_pcp set data_inicio = localtimestamp',
@@ -165,8 +164,20 @@ begin
 end
 $$;
 
--- A user with no permitted company is refused its first one.
+-- A planner whose login was not given the integration role reaches no API
+-- credentials. (Logins that close orders with the webhooks on are given it:
+-- their workstation sends the credentials, so it may read them.)
 set session authorization korva_planejador_teste2;
+do $$
+begin
+    perform * from pkg_integracao.credencial(1);
+    assert false, 'credentials read without the integration role';
+exception when insufficient_privilege then
+    null;
+end
+$$;
+
+-- A user with no permitted company is refused its first one.
 do $$
 begin
     call pkg_korva.set_empresa(1);
