@@ -53,11 +53,15 @@ fi
 # It answers every request as accepted, and goes with the module.
 receiver_pid=
 start_receiver() {
+    # Beside the private cluster's folder, as korva-db places it.
     local dir=${XDG_DATA_HOME:-$HOME/.local/share}/korva-pcp/webhooks
+    [ "$(id -u)" -ne 0 ] || dir=/var/lib/korva-pcp/webhooks
     mkdir -p "$dir"
     rm -f "$dir/porta.txt"
+    # It keeps none of our terminal: whoever waits for our output must not
+    # wait for it.
     "$BUILD_DIR/bin/korva-webhook-receiver" --port 8089 --records "$dir/recebidos.jsonl" \
-        --port-file "$dir/porta.txt" >>"$dir/receptor.log" 2>&1 &
+        --port-file "$dir/porta.txt" </dev/null >>"$dir/receptor.log" 2>&1 {KORVA_STDERR}>&- &
     receiver_pid=$!
     for _ in $(seq 50); do
         [ -f "$dir/porta.txt" ] && { log "Webhook receiver on 127.0.0.1:8089, requests in $dir/recebidos.jsonl"; return; }
