@@ -3,6 +3,7 @@
 // the log that outlives the caller's transaction.
 #include "integration/conexao.h"
 #include "integration/linhas_json.h"
+#include "tests/integration/integracao_teste.h"
 #include "tests/integration/receptor.h"
 #include "tests/support/faults.h"
 #include "tests/support/testdb.h"
@@ -22,18 +23,13 @@ protected:
     void SetUp() override
     {
         admin = TestDatabase::instance().connect();
-        exec(admin.get(), "delete from korva_mat.integracao_log");
-        exec(admin.get(), "delete from korva_mat.integracao_recurso");
-        exec(admin.get(), "delete from korva_mat.integracao_api");
-        sessao = korva::db::Connection::open(TestDatabase::instance().conninfo(TestDatabase::planner()));
-        sessao->exec("set role korva_user");
+        limpaIntegracao(admin.get());
+        sessao = sessaoDoPlanejador();
     }
 
     static ParametrosConexao parametros(const std::string& usuario = TestDatabase::planner())
     {
-        ParametrosConexao p{TestDatabase::instance().conninfo(usuario), 1, {}};
-        p.limites.total = std::chrono::milliseconds(5000);
-        return p;
+        return parametrosDeTeste(usuario);
     }
 
     void api(int id, const std::string& nome, const std::optional<std::string>& url,

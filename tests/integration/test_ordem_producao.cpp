@@ -4,6 +4,7 @@
 #include "integration/ordem_producao.h"
 #include "integration/requestjson.h"
 #include "tests/integration/ordem_producao_cenario.h"
+#include "tests/integration/integracao_teste.h"
 #include "tests/integration/receptor.h"
 #include "tests/support/testdb.h"
 
@@ -31,20 +32,12 @@ protected:
     void SetUp() override
     {
         admin = TestDatabase::instance().connect();
-        exec(admin.get(), "delete from korva_mat.integracao_log");
-        exec(admin.get(), "delete from korva_mat.integracao_recurso");
-        exec(admin.get(), "delete from korva_mat.integracao_api");
-        sessao = korva::db::Connection::open(TestDatabase::instance().conninfo(TestDatabase::planner()));
-        sessao->exec("set role korva_user");
+        limpaIntegracao(admin.get());
+        sessao = sessaoDoPlanejador();
         cenario = std::make_unique<CenarioOrdem>(admin.get());
     }
 
-    static ParametrosConexao parametros()
-    {
-        ParametrosConexao p{TestDatabase::instance().conninfo(TestDatabase::planner()), 1, {}};
-        p.limites.total = std::chrono::milliseconds(10000);
-        return p;
-    }
+    static ParametrosConexao parametros() { return parametrosDeTeste(); }
 
     // The document as the send builds it: on the integration connection.
     std::optional<ordered_json> documento(double ordem, const std::string& operacao = "insert")

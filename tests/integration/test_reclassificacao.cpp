@@ -3,6 +3,7 @@
 // process of its own) with the attempt logged.
 #include "integration/conexao.h"
 #include "integration/reclassificacao.h"
+#include "tests/integration/integracao_teste.h"
 #include "tests/integration/receptor.h"
 #include "tests/support/testdb.h"
 
@@ -132,19 +133,11 @@ protected:
         sql("delete from korva_ven.composicao where sequencial_produto_pai between 101 and 402");
         sql("delete from korva_mat.tipo_movimentacao where codigo_tipo_movimentacao in (9377, 9378)");
         sql("delete from korva_mat.fornecedor where codigo_fornecedor = 931");
-        exec(admin.get(), "delete from korva_mat.integracao_log");
-        exec(admin.get(), "delete from korva_mat.integracao_recurso");
-        exec(admin.get(), "delete from korva_mat.integracao_api");
-        sessao = korva::db::Connection::open(TestDatabase::instance().conninfo(TestDatabase::planner()));
-        sessao->exec("set role korva_user");
+        limpaIntegracao(admin.get());
+        sessao = sessaoDoPlanejador();
     }
 
-    static ParametrosConexao parametros()
-    {
-        ParametrosConexao p{TestDatabase::instance().conninfo(TestDatabase::planner()), 1, {}};
-        p.limites.total = std::chrono::milliseconds(5000);
-        return p;
-    }
+    static ParametrosConexao parametros() { return parametrosDeTeste(); }
 
     void habilita(const std::string& url)
     {

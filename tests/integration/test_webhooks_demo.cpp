@@ -5,6 +5,7 @@
 #include "integration/ordem_producao.h"
 #include "integration/reclassificacao.h"
 #include "integration/webhooks.h"
+#include "tests/integration/integracao_teste.h"
 #include "tests/integration/receptor.h"
 #include "tests/support/fixture.h"
 #include "tests/support/testdb.h"
@@ -43,8 +44,7 @@ protected:
                           " where id_integracao_recurso = 1");
         exec(admin.get(), "update korva_mat.integracao_recurso set nome_recurso = 'Reclassificacao (desligado)'"
                           " where id_integracao_recurso = 2");
-        sessao = korva::db::Connection::open(TestDatabase::instance().conninfo(TestDatabase::planner()));
-        sessao->exec("set role korva_user");
+        sessao = sessaoDoPlanejador();
         sessao->exec("call pkg_korva.set_empresa(1)");
         // A finally closed deboning order of the demo, with its weighings.
         ordem = scalar(admin.get(), "select min(t.id_tabela_pcp)::text from korva_pcp.tabela_pcp t"
@@ -102,12 +102,7 @@ protected:
              {ordem});
     }
 
-    ParametrosConexao parametros() const
-    {
-        ParametrosConexao p{TestDatabase::instance().conninfo(TestDatabase::planner()), 1, {}};
-        p.limites.total = std::chrono::milliseconds(5000);
-        return p;
-    }
+    static ParametrosConexao parametros() { return parametrosDeTeste(); }
 
     PgConnPtr admin;
     std::unique_ptr<korva::db::Connection> sessao;
