@@ -16,13 +16,16 @@ std::vector<ResultadoAcao> medeWebhooks(PGconn* host, PGconn* admin, const QStri
 {
     ResultadoAcao envio{QStringLiteral("Webhook of a closing: the order with most products sent and logged"), {}, {}, {}};
     ResultadoAcao documento{QStringLiteral("Its production-order document built (integration connection)"), {}, {}, {}};
-    const std::string ordem = valor(host, "select i.id_tabela_pcp::text from korva_pcp.item_tabela_pcp i"
-                                          " join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp"
+    // The deboning order whose document lists most products: the one with
+    // most products in its entry lots.
+    const std::string ordem = valor(host, "select le.id_tabela_pcp::text from korva_pcp.lote_entrada le"
+                                          " join korva_pcp.tabela_pcp t on t.id_tabela_pcp = le.id_tabela_pcp"
                                           " join korva_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao"
                                           " where l.tipo_processo = 'D' and t.operacao = 'P'"
-                                          " group by i.id_tabela_pcp order by count(*) desc, 1 limit 1");
+                                          " group by le.id_tabela_pcp"
+                                          " order by count(distinct le.sequencial_produto) desc, 1 limit 1");
     if (ordem.empty()) {
-        envio.mensagens << QStringLiteral("no deboning order with items");
+        envio.mensagens << QStringLiteral("no deboning order with entry lots");
         return {envio};
     }
 
