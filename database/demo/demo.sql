@@ -2614,3 +2614,13 @@ drop table demo_ativacao;
 update korva_pcp.tabela_pcp
    set data_criacao = coalesce(data_abertura, localtimestamp(0))
  where data_criacao is null;
+
+-- Opening stock of every input the demo's orders consume, enough for all of
+-- them, so that finally closing an order books its consumption.
+insert into korva_mat.movimento_estoque (codigo_material, codigo_almoxarifado, operacao, quantidade, usuario)
+select i.codigo_material, i.codigo_almoxarifado, 'E', greatest(10 * sum(coalesce(i.consumo_real, 0)), 1000), 'DEMO'
+  from korva_pcp.item_tabela_pcp_insumo i
+  join korva_mat.material m on m.codigo_material = i.codigo_material
+  join korva_mat.almoxarifado a on a.codigo_almoxarifado = i.codigo_almoxarifado
+ group by i.codigo_material, i.codigo_almoxarifado
+ order by 1, 2;

@@ -48,7 +48,8 @@ declare
         'korva_ven.linha', 'korva_ven.ordem_venda', 'korva_ven.ordem_venda_contra_marca',
         'korva_ven.ordem_venda_contra_marca_item', 'korva_ven.ordem_venda_item', 'korva_ven.parametro_exportacao',
         'korva_ven.pedido', 'korva_ven.produto', 'korva_ven.produto_pcp',
-        'korva_ven.produto_registro_rotulo', 'korva_ven.recepcao_produto'
+        'korva_ven.produto_registro_rotulo', 'korva_ven.recepcao_produto',
+        'korva_mat.movimento_estoque', 'korva_pcp.tabela_pcp_conta_corrente'
     ];
     v_sequences constant text[] := array[
         'korva_pcp.sq_tabela_pcp', 'korva_pcp.sq_tabela_pcp_mae',
@@ -58,7 +59,8 @@ declare
         'korva_pcp.sq_tabela_pcp_rem_benef', 'korva_pcp.sq_tabela_pcp_ret_benef',
         'korva_pcp.sq_item_tabela_pcp_mix', 'korva_pcp.sq_ordem_producao_lote',
         'korva_pcp.sq_ordem_producao_terminal', 'korva_pcp.sq_ordem_producao_procedencia',
-        'korva_pec.sq_pesagem_desossa', 'korva_mat.sq_integracao_log'
+        'korva_pec.sq_pesagem_desossa', 'korva_mat.sq_integracao_log',
+        'korva_mat.sq_movimento_estoque', 'korva_ven.sq_conta_corrente_produto'
     ];
     v_name text;
     v_missing text[] := '{}';
@@ -67,8 +69,8 @@ declare
     v_ordem numeric;
     v_abertura timestamp;
 begin
-    if cardinality(v_tables) <> 128 or cardinality(v_sequences) <> 16 then
-        raise exception 'expected 128 tables and 16 sequences in the lists, found % and %',
+    if cardinality(v_tables) <> 130 or cardinality(v_sequences) <> 18 then
+        raise exception 'expected 130 tables and 18 sequences in the lists, found % and %',
             cardinality(v_tables), cardinality(v_sequences);
     end if;
 
