@@ -1,9 +1,9 @@
 #include "module/U_DataModule_Library.h"
 
-#include "integration/conexao.h"
-
 #include "db/dataset.h"
 #include "db/query.h"
+#include "integration/conexao.h"
+#include "module/janelas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,9 +83,14 @@ void TDataModule_Library::Database1AfterConnect()
 
     aplicaTempoBloqueio();
 
+    SetEmpresa(empresaPadrao());
+}
+
+double TDataModule_Library::empresaPadrao() const
+{
     bool isNumber = false;
-    double empresa = Database1.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&isNumber);
-    SetEmpresa(isNumber ? empresa : 1);
+    const double empresa = Database1.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&isNumber);
+    return isNumber ? empresa : 1;
 }
 
 void TDataModule_Library::aplicaTempoBloqueio()
@@ -134,11 +139,9 @@ korva::integration::ParametrosConexao TDataModule_Library::ParametrosIntegracao(
 {
     korva::integration::ParametrosConexao p;
     p.conninfo = korva::module::connectionString(Database1);
-    bool isNumber = false;
-    const double empresa = Database1.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&isNumber);
-    p.empresa = isNumber ? empresa : 1;
+    p.empresa = empresaPadrao();
 
-    QSettings ajustes(QStringLiteral("Korva"), QStringLiteral("ProgramacaoProducao"));
+    const QSettings ajustes = korva::module::ajustes();
     auto segundos = [&](const QString& chave, std::chrono::milliseconds padrao) {
         bool ok = false;
         const double s = ajustes.value(chave).toDouble(&ok);

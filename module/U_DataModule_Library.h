@@ -32,6 +32,8 @@ public:
     void Database1AfterConnect();
     // Makes the company the session's current company.
     void SetEmpresa(double empresa);
+    // "DEFAULT COMPANY" of the parameter list; 1 when missing or not a number.
+    double empresaPadrao() const;
     // How long a statement waits for a row another session holds: the
     // parameter "LOCK TIMEOUT" in seconds, 5 when missing or not a number.
     // A save past it fails instead of freezing the screen. Also removes the

@@ -20,12 +20,12 @@
 
 namespace korva::module {
 
-namespace {
-
 QSettings ajustes()
 {
     return QSettings(QStringLiteral("Korva"), QStringLiteral("ProgramacaoProducao"));
 }
+
+namespace {
 
 // Where the windows' places are kept: one entry per window name.
 QString chaveJanela(const QWidget* janela)

@@ -4,9 +4,14 @@
 #include <QSize>
 #include <QString>
 
+class QSettings;
 class QWidget;
 
 namespace korva::module {
+
+// The user's settings on this workstation (window places, the webhooks'
+// time limits).
+QSettings ajustes();
 
 // Room a window manager's frame takes around a window (borders and title
 // bar); the screen's free area must hold the window with it.

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <cstdlib>
 
 namespace korva::test {
 
@@ -282,17 +281,7 @@ void DetalheTeste::digitaESai(TF_DetailGrid5& d, QLineEdit* campo, const QString
 
 void DetalheTeste::carregaDemo()
 {
-    const char* fonte = std::getenv("KORVA_SOURCE_DIR");
-    ASSERT_NE(fonte, nullptr);
-    const std::string comando = std::string("bash ") + fonte + "/database/korva-db demo '"
-                                + TestDatabase::instance().conninfo("postgres") + "' >/dev/null";
-    ASSERT_EQ(std::system(comando.c_str()), 0);
-    auto linhas = exec(admin.get(), "select id_linha_producao from korva_pcp.linha_producao where ativa = 1");
-    for (int r = 0; r < PQntuples(linhas.get()); ++r)
-        fx.assignLine(TestDatabase::planner(), std::stod(PQgetvalue(linhas.get(), r, 0)));
-    auto empresas = exec(admin.get(), "select codigo_empresa from korva_fis.empresa order by 1");
-    for (int r = 0; r < PQntuples(empresas.get()); ++r)
-        fx.permitCompany(TestDatabase::planner(), std::stod(PQgetvalue(empresas.get(), r, 0)));
+    ASSERT_NO_THROW(loadDemo(admin.get(), TestDatabase::planner()));
     exec(host.get(), "call pkg_korva.set_empresa(1)");
 }
 

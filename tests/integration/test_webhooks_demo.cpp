@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 
 using namespace korva::integration;
 using namespace korva::test;
@@ -24,16 +23,8 @@ class WebhooksDemo : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const char* fonte = std::getenv("KORVA_SOURCE_DIR");
-        ASSERT_NE(fonte, nullptr);
-        const std::string comando = std::string("bash ") + fonte + "/database/korva-db demo '"
-                                    + TestDatabase::instance().conninfo("postgres") + "' >/dev/null";
-        ASSERT_EQ(std::system(comando.c_str()), 0);
         auto admin = TestDatabase::instance().connect();
-        Fixture fx(admin.get());
-        auto empresas = exec(admin.get(), "select codigo_empresa from korva_fis.empresa order by 1");
-        for (int r = 0; r < PQntuples(empresas.get()); ++r)
-            fx.permitCompany(TestDatabase::planner(), std::stod(PQgetvalue(empresas.get(), r, 0)));
+        ASSERT_NO_THROW(loadDemo(admin.get(), TestDatabase::planner()));
     }
 
     void SetUp() override

@@ -3,6 +3,7 @@
 // refusal against the real database.
 #include "scheduling/amostragem_lote.h"
 #include "tests/support/dialogs_script.h"
+#include "tests/support/faults.h"
 #include "tests/support/fixture.h"
 
 #include <gtest/gtest.h>
@@ -349,4 +350,23 @@ TEST_F(AmostragemBanco, StatementsDoNotGrowWithTheLabels)
                                    " from korva_pcp.pre_etiqueta where amostra = 'S' and id_tabela_pcp = $1",
                       {n(ordem)}),
               "1,10,20,30,1,10,20,30");
+}
+
+// The marks and the lot situations are separate writes, each committed on
+// its own: when the lots' write fails, the marks already written stay, the
+// lots keep their situation and the failure reaches the caller, who closes
+// nothing.
+TEST_F(AmostragemBanco, AFailedLotWriteKeepsTheMarksAndLeavesTheLotsAsTheyWere)
+{
+    const double a = novoLote(1000, std::nullopt);
+    const double a1 = etiqueta(a, 1, 20.5);
+    etiqueta(a, 2, 14.5);
+    {
+        FailingStatement falha("korva_pcp.lote_separacao", "update", 1);
+        EXPECT_THROW(ValidaAmostrasLote(*sessao, *autonoma, ordem), korva::db::DbError);
+        EXPECT_EQ(falha.seen(), 1);
+    }
+    EXPECT_EQ(*scalar(admin.get(), "select amostra from korva_pcp.pre_etiqueta where id_pre_etiqueta = $1", {n(a1)}),
+              "S");
+    EXPECT_EQ(situacoes(), n(loteComum) + "=-," + n(a) + "=-");
 }

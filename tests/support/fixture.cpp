@@ -4,12 +4,32 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace korva::test {
 
 std::string num(double v)
 {
     return QString::number(v, 'g', 15).toStdString();
+}
+
+void loadDemo(PGconn* admin, const std::string& planner)
+{
+    const char* fonte = std::getenv("KORVA_SOURCE_DIR");
+    if (!fonte)
+        throw std::runtime_error("KORVA_SOURCE_DIR is not set");
+    const std::string comando = std::string("bash ") + fonte + "/database/korva-db demo '"
+                                + TestDatabase::instance().conninfo("postgres") + "' >/dev/null";
+    if (std::system(comando.c_str()) != 0)
+        throw std::runtime_error("the demo plant did not load");
+    Fixture fx(admin);
+    auto linhas = exec(admin, "select id_linha_producao from korva_pcp.linha_producao where ativa = 1");
+    for (int r = 0; r < PQntuples(linhas.get()); ++r)
+        fx.assignLine(planner, std::stod(PQgetvalue(linhas.get(), r, 0)));
+    auto empresas = exec(admin, "select codigo_empresa from korva_fis.empresa order by 1");
+    for (int r = 0; r < PQntuples(empresas.get()); ++r)
+        fx.permitCompany(planner, std::stod(PQgetvalue(empresas.get(), r, 0)));
 }
 
 namespace {

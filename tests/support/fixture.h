@@ -32,4 +32,9 @@ private:
 
 std::string num(double v);
 
+// Loads the demo plant into the test database (the run command's own data)
+// and lets the planner work in every company and on every active line of it.
+// Throws when the load fails.
+void loadDemo(PGconn* admin, const std::string& planner);
+
 } // namespace korva::test
